@@ -1,0 +1,35 @@
+// Where the codec finds message definitions: the profile files, chosen by
+// message identifier, and the application profile of a replying node type.
+#ifndef BRENNIC_CODEC_PROFILES_H
+#define BRENNIC_CODEC_PROFILES_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/xml/xml.h>
+
+namespace brennic {
+
+// Profile path that every encoded frame records for the standard messages,
+// resolved against the working directory.
+extern const char kStandardProfilePath[];
+
+// Folder of the running executable, without a trailing separator.
+std::string ExecutableDirectory();
+
+// <executable folder>/Profiles/<file of the node type's application profile>.
+std::string NodeTypeProfilePath(unsigned nodeType);
+
+// Identifiers 0x40-0x7F are standard messages; all others belong to
+// application profiles.
+inline bool IsStandardMessage(std::uint8_t id) { return id >= 0x40 && id <= 0x7F; }
+
+// The last `message` element in document order (pre-order, any depth) of
+// the profile at path whose msg, read as hex, matches id in its low 8 bits.
+// Returns a deep copy owned by the caller, or null.
+std::unique_ptr<wxXmlNode> FindMessageInProfile(const std::string& path, std::uint8_t id);
+
+}  // namespace brennic
+
+#endif

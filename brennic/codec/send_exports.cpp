@@ -1,0 +1,117 @@
+// Exported entry points that send frames and turn frames into text.
+#include <algorithm>
+#include <cstring>
+
+#define BRENNIC_WITH_WXSTRING
+#include "brennic.h"
+#include "frame.h"
+#include "link/frame_reception.h"
+#include "link/serial_link.h"
+#include "profiles.h"
+#include "result_buffer.h"
+#include "transmit.h"
+#include "vondra_frame.h"
+#include "xml_support.h"
+
+namespace brennic {
+namespace {
+
+constexpr int kSent = 0;
+constexpr int kEchoDiffers = 1;
+constexpr int kNoEcho = 2;
+
+XmlDocumentPtr ParseMessageText(const char* text) {
+    return text != nullptr ? ParseXmlBytes(text) : nullptr;
+}
+
+// Reads the echo of a frame built in logical form and compares it over the
+// frame's length.
+int CheckFrameEcho(const VondraV3Frame::Record& sent) {
+    if (!LinkEchoExpected()) return kSent;
+    std::uint8_t echo[kFrameRecordSize] = {};
+    if (!BRENNIC_ReadFrameRaw(echo)) return kNoEcho;
+    return std::memcmp(echo, sent.data(), FrameLength(sent.data())) == 0 ? kSent : kEchoDiffers;
+}
+
+const char* DecodeIntoResult(const std::uint8_t* frame, const std::string& applicationProfile,
+                             const std::string& standardProfile) {
+    VondraV3Frame received(frame);
+    received.SetApplicationProfile(applicationProfile);
+    received.SetStandardProfile(standardProfile);
+    return SetResultText(SaveXmlBytes(*received.ToMessageXml()));
+}
+
+}  // namespace
+}  // namespace brennic
+
+using namespace brennic;
+
+extern "C" BRENNIC_API const char* BRENNIC_SendFrameXml(const char* messageXml) {
+    const char* result = SetResultText(kDefaultMessageText);
+    const XmlDocumentPtr document = ParseMessageText(messageXml);
+    if (!document) return result;
+    TransmitFrame(VondraV3Frame(*document).GetFrame().data());
+
+    std::uint8_t reply[kFrameRecordSize] = {};
+    if (LinkEchoExpected()) BRENNIC_ReadFrameRaw(reply);
+    if (!BRENNIC_ReadFrameRaw(reply)) return result;
+    // The standard profile too, so that a standard reply keeps its fields.
+    return DecodeIntoResult(reply, NodeTypeProfilePath(reply[2] >> 4), kStandardProfilePath);
+}
+
+extern "C" BRENNIC_API int BRENNIC_SendFrameXmlOnly(const char* messageXml) {
+    const XmlDocumentPtr document = ParseMessageText(messageXml);
+    const VondraV3Frame frame = document ? VondraV3Frame(*document) : VondraV3Frame(wxXmlDocument());
+    const VondraV3Frame::Record built = frame.GetFrame();
+    TransmitFrame(built.data());
+    return CheckFrameEcho(built);
+}
+
+extern "C" BRENNIC_API int BRENNIC_SendFrame(int msg, int len, int ext, int ack, int destinationnodetype,
+                                             int sourcenodetype, int sourceaddress, int destinationaddress,
+                                             const void* parameters) {
+    VondraV3Frame::Record frame{};
+    BuildHeaderFrame(frame.data(), static_cast<unsigned>(msg), static_cast<unsigned>(len),
+                     static_cast<unsigned>(ext), static_cast<unsigned>(ack),
+                     static_cast<unsigned>(destinationnodetype), static_cast<unsigned>(sourcenodetype),
+                     static_cast<std::uint32_t>(sourceaddress), static_cast<std::uint32_t>(destinationaddress),
+                     parameters);
+    TransmitFrame(frame.data());
+    return CheckFrameEcho(frame);
+}
+
+extern "C" BRENNIC_API int BRENNIC_SendBundle(const void* frame, unsigned char count) {
+    // Larger bundles do not fit the transmit buffer: nothing is written.
+    if (count > kTransmitBufferSize || (frame == nullptr && count > 0)) return kNoEcho;
+    std::uint8_t wire[kTransmitBufferSize] = {};
+    if (count > 0) std::memcpy(wire, frame, count);
+    InvertFrameBody(wire, count);
+    RecordAndWrite(wire, count);
+    if (!LinkEchoExpected()) return kSent;
+    std::uint8_t echo[kTransmitBufferSize] = {};
+    if (LinkRead(echo, count) < count) return kNoEcho;
+    return std::memcmp(echo, wire, count) == 0 ? kSent : kEchoDiffers;
+}
+
+extern "C" BRENNIC_API const char* BRENNIC_ReadFrameXmlOnly(const wxString& applicationProfile,
+                                                           const wxString& standardProfile) {
+    const char* result = SetResultText(kDefaultMessageText);
+    std::uint8_t frame[kFrameRecordSize] = {};
+    if (!BRENNIC_ReadFrameRaw(frame)) return result;
+    return DecodeIntoResult(frame, "./Profiles/" + NarrowText(applicationProfile),
+                            "./Profiles/" + NarrowText(standardProfile));
+}
+
+extern "C" BRENNIC_API const char* BRENNIC_GetLastRawFrameSent(void) {
+    return SetResultText(HexBytesText(LastSentBytes(), LastSentLength()));
+}
+
+extern "C" BRENNIC_API const char* BRENNIC_GetLastRawFrameRead(void) {
+    // The record holds the frame in logical form (checksum as received);
+    // show it as it was on the wire.
+    std::uint8_t wire[kFrameRecordSize] = {};
+    const std::size_t length = std::min(LastReadLength(), kFrameRecordSize);
+    std::memcpy(wire, LastReadBytes(), length);
+    InvertFrameBody(wire, length);
+    return SetResultText(HexBytesText(wire, length));
+}

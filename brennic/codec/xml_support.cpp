@@ -1,0 +1,179 @@
+#include "xml_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+
+namespace brennic {
+namespace {
+
+// Depth of the tree below node (node itself counts 1), walked without
+// recursion, stopping as soon as the limit is passed.
+bool DepthWithin(wxXmlNode* root, int limit) {
+    int depth = 1;
+    wxXmlNode* node = root;
+    while (node != nullptr) {
+        if (depth > limit) return false;
+        if (wxXmlNode* child = node->GetChildren()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (node != nullptr && node != root && node->GetNext() == nullptr) {
+            node = node->GetParent();
+            --depth;
+        }
+        if (node == nullptr || node == root) break;
+        node = node->GetNext();
+    }
+    return true;
+}
+
+// wx deletes a tree recursively; take a too-deep one apart leaf by leaf.
+void DestroyIteratively(wxXmlNode* root) {
+    wxXmlNode* node = root;
+    while (node != nullptr) {
+        if (wxXmlNode* child = node->GetChildren()) {
+            node = child;
+            continue;
+        }
+        const bool isRoot = node == root;
+        wxXmlNode* parent = node->GetParent();
+        if (parent != nullptr && !isRoot) parent->RemoveChild(node);
+        delete node;
+        node = isRoot ? nullptr : parent;
+    }
+}
+
+XmlDocumentPtr ParseStream(wxInputStream& stream) {
+    wxLogNull quiet;
+    auto document = std::make_unique<wxXmlDocument>();
+    if (!document->Load(stream, wxS("UTF-8")) || document->GetRoot() == nullptr) return nullptr;
+    wxXmlNode* top = document->GetDocumentNode();
+    if (top != nullptr && !DepthWithin(top, kMaxXmlDepth + 1)) {
+        DestroyIteratively(document->DetachDocumentNode());
+        return nullptr;
+    }
+    return document;
+}
+
+void AppendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+}  // namespace
+
+XmlDocumentPtr ParseXmlUtf8(std::string_view utf8) {
+    wxMemoryInputStream stream(utf8.data(), utf8.size());
+    return ParseStream(stream);
+}
+
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes) {
+    std::string utf8;
+    utf8.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes) AppendUtf8(utf8, static_cast<unsigned char>(c));
+    return ParseXmlUtf8(utf8);
+}
+
+XmlDocumentPtr LoadXmlFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    // O_NONBLOCK so that a FIFO without a writer cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    std::string content;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::size_t>(info.st_size) <= kMaxXmlFileBytes;
+    if (ok) {
+        content.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::read(fd, &content[done], content.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        content.resize(done);
+    }
+    ::close(fd);
+    if (!ok) return nullptr;
+    return ParseXmlUtf8(content);
+}
+
+std::string SaveXmlUtf8(const wxXmlDocument& document) {
+    if (document.GetRoot() == nullptr) return {};
+    wxLogNull quiet;
+    wxStringOutputStream stream(nullptr, wxConvUTF8);
+    if (!document.Save(stream, 1)) return {};
+    const wxScopedCharBuffer utf8 = stream.GetString().utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
+std::string SaveXmlBytes(const wxXmlDocument& document) {
+    if (document.GetRoot() == nullptr) return {};
+    wxLogNull quiet;
+    wxStringOutputStream stream(nullptr, wxConvUTF8);
+    if (!document.Save(stream, 1)) return {};
+    return NarrowText(stream.GetString());
+}
+
+std::string NarrowText(const wxString& text) {
+    std::string out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUniChar c = *it;
+        const auto code = static_cast<unsigned>(c.GetValue());
+        out += code <= 0xFF ? static_cast<char>(code) : '?';
+    }
+    return out;
+}
+
+wxString WideText(std::string_view bytes) {
+    wxString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) out += wxUniChar(static_cast<unsigned>(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string NarrowFromUtf8(std::string_view utf8) {
+    return NarrowText(wxString::FromUTF8(utf8.data(), utf8.size()));
+}
+
+wxXmlNode* FirstElementChild(const wxXmlNode* node) {
+    wxXmlNode* child = node != nullptr ? node->GetChildren() : nullptr;
+    while (child != nullptr && child->GetType() != wxXML_ELEMENT_NODE) child = child->GetNext();
+    return child;
+}
+
+wxXmlNode* NextElementSibling(const wxXmlNode* node) {
+    wxXmlNode* next = node != nullptr ? node->GetNext() : nullptr;
+    while (next != nullptr && next->GetType() != wxXML_ELEMENT_NODE) next = next->GetNext();
+    return next;
+}
+
+void SetXmlAttribute(wxXmlNode* node, const wxString& name, const wxString& value) {
+    for (wxXmlAttribute* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+        if (a->GetName() == name) {
+            a->SetValue(value);
+            return;
+        }
+    }
+    node->AddAttribute(name, value);
+}
+
+std::string XmlAttribute(const wxXmlNode* node, const char* name, const char* fallback) {
+    wxString value;
+    if (node == nullptr || !node->GetAttribute(wxString::FromUTF8(name), &value)) return fallback;
+    return NarrowText(value);
+}
+
+}  // namespace brennic

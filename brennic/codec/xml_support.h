@@ -1,0 +1,59 @@
+// The one way this project loads, walks and writes XML. Loading never opens
+// a dialog or logs through wx, never asserts on bytes >= 0x80, and refuses
+// documents nested deeper than kMaxXmlDepth (wx destroys and writes trees
+// recursively and crashes on very deep ones). A refused document is treated
+// exactly like one that did not parse.
+#ifndef BRENNIC_CODEC_XML_SUPPORT_H
+#define BRENNIC_CODEC_XML_SUPPORT_H
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <wx/string.h>
+#include <wx/xml/xml.h>
+
+namespace brennic {
+
+constexpr int kMaxXmlDepth = 256;
+// Files larger than this are refused without being read.
+constexpr std::size_t kMaxXmlFileBytes = 64u * 1024u * 1024u;
+
+using XmlDocumentPtr = std::unique_ptr<wxXmlDocument>;
+
+// Parses UTF-8 bytes. Null when the text is not well-formed or too deep.
+XmlDocumentPtr ParseXmlUtf8(std::string_view utf8);
+// Parses 8-bit text taken one character per byte (bytes >= 0x80 stand for
+// U+0080..U+00FF), the way message texts cross the library boundary.
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes);
+// Loads a regular file; directories, FIFOs, devices and unreadable or huge
+// files are refused without blocking.
+XmlDocumentPtr LoadXmlFile(const std::string& path);
+
+// Writes the document with its XML declaration and an indentation step of 1.
+// Returns UTF-8, or an empty string when the document has no root.
+std::string SaveXmlUtf8(const wxXmlDocument& document);
+// As SaveXmlUtf8, converted to 8-bit text (NarrowText).
+std::string SaveXmlBytes(const wxXmlDocument& document);
+
+// 8-bit text of a wx string: characters up to U+00FF become one byte each,
+// any other character becomes '?'.
+std::string NarrowText(const wxString& text);
+// A wx string from 8-bit text, one character per byte.
+wxString WideText(std::string_view bytes);
+// UTF-8 bytes to 8-bit text, as NarrowText.
+std::string NarrowFromUtf8(std::string_view utf8);
+
+// Element children only: comments, text and processing instructions inside
+// an element never count as fields, messages, options or bits.
+wxXmlNode* FirstElementChild(const wxXmlNode* node);
+wxXmlNode* NextElementSibling(const wxXmlNode* node);
+// Sets an attribute, replacing the value in place when the name is already
+// there, so that an element never carries one name twice.
+void SetXmlAttribute(wxXmlNode* node, const wxString& name, const wxString& value);
+// Attribute text as std::string (8-bit, see NarrowText), or fallback.
+std::string XmlAttribute(const wxXmlNode* node, const char* name, const char* fallback);
+
+}  // namespace brennic
+
+#endif
