@@ -52,9 +52,12 @@ public:
 private:
     bool Fits(std::size_t width) const { return offset_ <= areaSize_ && areaSize_ - offset_ >= width; }
     unsigned Byte(std::size_t i) const { return frame_[kHeaderSize + offset_ + i]; }
-    // A zero byte adds no character.
+    // A zero byte adds no character. Control bytes that XML cannot carry
+    // at all become '?', so that the decoded message always parses again.
     static void AppendCharacter(wxString& text, unsigned code) {
-        if (code != 0) text += wxUniChar(code);
+        if (code == 0) return;
+        const bool xmlCanCarry = code >= 0x20 || code == '\t' || code == '\n' || code == '\r';
+        text += xmlCanCarry ? wxUniChar(code) : wxUniChar('?');
     }
 
     const std::uint8_t* frame_;

@@ -131,3 +131,23 @@ TEST_F(DecoderTest, DecodedMessageEncodesToTheSameFrame) {
 
 }  // namespace
 }  // namespace brennic
+
+namespace brennic {
+namespace {
+
+TEST(DecoderOutput, TextOfAnyBytesParsesAgain) {
+    test::TempDir dir;
+    const std::string profile = dir.Write(
+        "p.xml", R"(<profile><message msg="87"><s type="string" size="12"/><c type="char"/></message></profile>)");
+    VondraV3Frame frame(test::FrameFromHex("87 18 00 00 00 00 00 00 00 01 1F 7F 80 FF 3C 26 22 09 0A 0D 41 0B").data());
+    frame.SetApplicationProfile(profile);
+    const std::string text = SaveXmlBytes(*frame.ToMessageXml());
+    const XmlDocumentPtr again = ParseXmlBytes(text);
+    ASSERT_NE(again, nullptr) << text;
+    const wxXmlNode* s = FirstElementChild(again->GetRoot());
+    EXPECT_EQ(XmlAttribute(s, "value", "").substr(2, 8), "\x7F\x80\xFF<&\"\t\n") << text;
+    EXPECT_EQ(XmlAttribute(NextElementSibling(s), "value", ""), "?");
+}
+
+}  // namespace
+}  // namespace brennic
