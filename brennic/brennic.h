@@ -39,6 +39,10 @@ BRENNIC_API int BRENNIC_SendBundle(const void* frame, unsigned char count);
 BRENNIC_API const char* BRENNIC_GetLastRawFrameSent(void);
 BRENNIC_API const char* BRENNIC_GetLastRawFrameRead(void);
 
+/* Reads one frame and decodes it with two profiles of ./Profiles (file
+ * names). The C-callable form of BRENNIC_ReadFrameXmlOnly below. */
+BRENNIC_API const char* BRENNIC_ReadFrameXmlOnlyA(const char* applicationProfile, const char* standardProfile);
+
 /* Serial link. */
 BRENNIC_API int BRENNIC_Open(const char* portName);
 BRENNIC_API int BRENNIC_Close(void);
@@ -47,6 +51,15 @@ BRENNIC_API const char* BRENNIC_GetListOfCommPorts(void);
 
 /* Frame reception: frame must hold at least 31 bytes. */
 BRENNIC_API bool BRENNIC_ReadFrameRaw(unsigned char* frame);
+
+/* Diagnostics. The trace handler receives one line per transfer on the
+ * link: bytes sent as "[BF F4 ...]", bytes received as "<BF F4 ...>"; none
+ * is installed by default, and a null handler turns the trace off. */
+typedef void (*BRENNIC_TraceHandler)(const char* line);
+BRENNIC_API void BRENNIC_SetTraceHandler(BRENNIC_TraceHandler handler);
+/* Why the last open, read or write of the port failed, as the host said it
+ * (with the device path); empty when nothing failed. */
+BRENNIC_API const char* BRENNIC_GetLastErrorText(void);
 
 /* Node services. */
 BRENNIC_API const char* BRENNIC_GetXmlNodeList(void);

@@ -1,14 +1,17 @@
 #include "profiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <map>
 
 #include "numbers.h"
 #include "xml_support.h"
 
 namespace brennic {
 
+const char kStandardProfileFile[] = "BrennicMessages_R0.7.xml";
 const char kStandardProfilePath[] = "./Profiles/BrennicMessages_R0.7.xml";
 
 std::string ExecutableDirectory() {
@@ -21,15 +24,17 @@ std::string ExecutableDirectory() {
     return full.substr(0, slash);
 }
 
-std::string NodeTypeProfilePath(unsigned nodeType) {
-    const char* file = "UNKNOWN_NODE.xml";
+const char* NodeTypeProfileFile(unsigned nodeType) {
     switch (nodeType) {
-        case 2: file = "RS485_Pallmera30_R0.0.xml"; break;
-        case 4: file = "RS485_4VONDRA_INTERFACE_R0.3.xml"; break;
-        case 5: file = "RS485_QUORRA_TRANSMITTER_R0.3.xml"; break;
-        default: break;
+        case 2: return "RS485_Pallmera30_R0.0.xml";
+        case 4: return "RS485_4VONDRA_INTERFACE_R0.3.xml";
+        case 5: return "RS485_QUORRA_TRANSMITTER_R0.3.xml";
+        default: return "UNKNOWN_NODE.xml";
     }
-    return ExecutableDirectory() + "/Profiles/" + file;
+}
+
+std::string NodeTypeProfilePath(unsigned nodeType) {
+    return ExecutableDirectory() + "/Profiles/" + NodeTypeProfileFile(nodeType);
 }
 
 namespace {
@@ -48,9 +53,50 @@ const wxXmlNode* LastMatch(const wxXmlNode* node, std::uint8_t id, const wxXmlNo
 
 }  // namespace
 
+namespace {
+
+// Parsed profiles, kept while the file on disk keeps its identity, size and
+// modification time: decoding a stream of frames then parses each profile
+// once, and an edited profile is read again.
+struct CachedProfile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    XmlDocumentPtr document;  // null for a file that did not parse
+};
+
+constexpr std::size_t kMaxCachedProfiles = 64;
+
+bool SameFile(const CachedProfile& cached, const struct stat& info) {
+    return cached.device == info.st_dev && cached.inode == info.st_ino && cached.size == info.st_size &&
+           cached.modified.tv_sec == info.st_mtim.tv_sec && cached.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+const wxXmlDocument* LoadProfile(const std::string& path) {
+    static std::map<std::string, CachedProfile> cache;
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        cache.erase(path);
+        return nullptr;
+    }
+    auto found = cache.find(path);
+    if (found != cache.end() && SameFile(found->second, info)) return found->second.document.get();
+    if (found == cache.end() && cache.size() >= kMaxCachedProfiles) cache.clear();
+    CachedProfile& entry = cache[path];
+    entry.device = info.st_dev;
+    entry.inode = info.st_ino;
+    entry.size = info.st_size;
+    entry.modified = info.st_mtim;
+    entry.document = LoadXmlFile(path);
+    return entry.document.get();
+}
+
+}  // namespace
+
 std::unique_ptr<wxXmlNode> FindMessageInProfile(const std::string& path, std::uint8_t id) {
-    const XmlDocumentPtr document = LoadXmlFile(path);
-    if (!document) return nullptr;
+    const wxXmlDocument* document = LoadProfile(path);
+    if (document == nullptr) return nullptr;
     const wxXmlNode* match = LastMatch(document->GetRoot(), id, nullptr);
     if (match == nullptr) return nullptr;
     auto copy = std::make_unique<wxXmlNode>(*match);

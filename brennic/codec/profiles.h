@@ -14,10 +14,13 @@ namespace brennic {
 // Profile path that every encoded frame records for the standard messages,
 // resolved against the working directory.
 extern const char kStandardProfilePath[];
+extern const char kStandardProfileFile[];
 
 // Folder of the running executable, without a trailing separator.
 std::string ExecutableDirectory();
 
+// File name of the application profile of a node type (0 to 15).
+const char* NodeTypeProfileFile(unsigned nodeType);
 // <executable folder>/Profiles/<file of the node type's application profile>.
 std::string NodeTypeProfilePath(unsigned nodeType);
 

@@ -9,16 +9,13 @@
 #include "link/serial_link.h"
 #include "profiles.h"
 #include "result_buffer.h"
+#include "send.h"
 #include "transmit.h"
 #include "vondra_frame.h"
 #include "xml_support.h"
 
 namespace brennic {
 namespace {
-
-constexpr int kSent = 0;
-constexpr int kEchoDiffers = 1;
-constexpr int kNoEcho = 2;
 
 XmlDocumentPtr ParseMessageText(const char* text) {
     return text != nullptr ? ParseXmlBytes(text) : nullptr;
@@ -33,15 +30,23 @@ int CheckFrameEcho(const VondraV3Frame::Record& sent) {
     return std::memcmp(echo, sent.data(), FrameLength(sent.data())) == 0 ? kSent : kEchoDiffers;
 }
 
-const char* DecodeIntoResult(const std::uint8_t* frame, const std::string& applicationProfile,
-                             const std::string& standardProfile) {
+}  // namespace
+
+int SendMessage(const wxXmlDocument* message) {
+    const VondraV3Frame frame = message != nullptr ? VondraV3Frame(*message) : VondraV3Frame(wxXmlDocument());
+    const VondraV3Frame::Record built = frame.GetFrame();
+    TransmitFrame(built.data());
+    return CheckFrameEcho(built);
+}
+
+std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
+                            const std::string& standardProfile) {
     VondraV3Frame received(frame);
     received.SetApplicationProfile(applicationProfile);
     received.SetStandardProfile(standardProfile);
-    return SetResultText(SaveXmlBytes(*received.ToMessageXml()));
+    return SaveXmlBytes(*received.ToMessageXml());
 }
 
-}  // namespace
 }  // namespace brennic
 
 using namespace brennic;
@@ -50,21 +55,19 @@ extern "C" BRENNIC_API const char* BRENNIC_SendFrameXml(const char* messageXml) 
     const char* result = SetResultText(kDefaultMessageText);
     const XmlDocumentPtr document = ParseMessageText(messageXml);
     if (!document) return result;
-    TransmitFrame(VondraV3Frame(*document).GetFrame().data());
+    SendMessage(document.get());  // the echo is consumed; its outcome does not matter here
 
     std::uint8_t reply[kFrameRecordSize] = {};
-    if (LinkEchoExpected()) BRENNIC_ReadFrameRaw(reply);
     if (!BRENNIC_ReadFrameRaw(reply)) return result;
     // The standard profile too, so that a standard reply keeps its fields.
-    return DecodeIntoResult(reply, NodeTypeProfilePath(reply[2] >> 4), kStandardProfilePath);
+    return SetResultText(DecodeFrameText(reply, NodeTypeProfilePath(reply[2] >> 4), kStandardProfilePath));
 }
 
 extern "C" BRENNIC_API int BRENNIC_SendFrameXmlOnly(const char* messageXml) {
+    // Text that does not parse still goes to the encoder, whose frame of
+    // zeros is not sent; the echo is awaited all the same.
     const XmlDocumentPtr document = ParseMessageText(messageXml);
-    const VondraV3Frame frame = document ? VondraV3Frame(*document) : VondraV3Frame(wxXmlDocument());
-    const VondraV3Frame::Record built = frame.GetFrame();
-    TransmitFrame(built.data());
-    return CheckFrameEcho(built);
+    return SendMessage(document.get());
 }
 
 extern "C" BRENNIC_API int BRENNIC_SendFrame(int msg, int len, int ext, int ack, int destinationnodetype,
@@ -93,13 +96,26 @@ extern "C" BRENNIC_API int BRENNIC_SendBundle(const void* frame, unsigned char c
     return std::memcmp(echo, wire, count) == 0 ? kSent : kEchoDiffers;
 }
 
-extern "C" BRENNIC_API const char* BRENNIC_ReadFrameXmlOnly(const wxString& applicationProfile,
-                                                           const wxString& standardProfile) {
+namespace {
+
+const char* ReadAndDecode(const std::string& applicationProfile, const std::string& standardProfile) {
     const char* result = SetResultText(kDefaultMessageText);
     std::uint8_t frame[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(frame)) return result;
-    return DecodeIntoResult(frame, "./Profiles/" + NarrowText(applicationProfile),
-                            "./Profiles/" + NarrowText(standardProfile));
+    return SetResultText(DecodeFrameText(frame, "./Profiles/" + applicationProfile, "./Profiles/" + standardProfile));
+}
+
+}  // namespace
+
+extern "C" BRENNIC_API const char* BRENNIC_ReadFrameXmlOnly(const wxString& applicationProfile,
+                                                           const wxString& standardProfile) {
+    return ReadAndDecode(NarrowText(applicationProfile), NarrowText(standardProfile));
+}
+
+extern "C" BRENNIC_API const char* BRENNIC_ReadFrameXmlOnlyA(const char* applicationProfile,
+                                                            const char* standardProfile) {
+    return ReadAndDecode(applicationProfile != nullptr ? applicationProfile : "",
+                         standardProfile != nullptr ? standardProfile : "");
 }
 
 extern "C" BRENNIC_API const char* BRENNIC_GetLastRawFrameSent(void) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "codec/profiles.h"
 #include "codec_test_util.h"
 #include "temp_dir.h"
@@ -76,6 +79,27 @@ TEST(NodeTypeProfiles, FollowTheTableBesideTheExecutable) {
         EXPECT_EQ(NodeTypeProfilePath(type), folder + "UNKNOWN_NODE.xml") << type;
     }
     EXPECT_NE(ExecutableDirectory().back(), '/');
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+TEST(ProfileCache, AProfileChangedOnDiskIsReadAgain) {
+    test::TempDir dir;
+    const std::string path = dir.Write("p.xml", R"(<profile><message msg="90" name="before"/></profile>)");
+    EXPECT_EQ(test::Attr(FindMessageInProfile(path, 0x90).get(), "name"), "before");
+    // Same size, new content: told apart by the modification time.
+    dir.Write("p.xml", R"(<profile><message msg="90" name="after!"/></profile>)");
+    struct timespec times[2] = {{0, UTIME_NOW}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(test::Attr(FindMessageInProfile(path, 0x90).get(), "name"), "after!");
+    dir.Write("p.xml", "<profile>");
+    EXPECT_EQ(FindMessageInProfile(path, 0x90), nullptr);
+    std::filesystem::remove(path);
+    EXPECT_EQ(FindMessageInProfile(path, 0x90), nullptr);
 }
 
 }  // namespace
