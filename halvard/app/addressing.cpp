@@ -1,0 +1,91 @@
+// Node-ID checks and the three addressing modes.
+#include <wx/radiobut.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "halvard_dialog.h"
+#include "node_id_check.h"
+
+namespace {
+
+const wxColour kInvalidColour(255, 0, 0);
+
+void ShowValidity(wxWindow* control, bool valid) {
+    control->SetForegroundColour(valid ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)
+                                       : kInvalidColour);
+    control->Refresh(false);
+}
+
+}  // namespace
+
+// The frame is rebuilt with the new text first; an invalid ID is only shown
+// red, never corrected or held back.
+void HalvardDialog::OnSenderIdChanged(wxCommandEvent&) {
+    UpdateCurrentPage();
+    CheckSenderId();
+}
+
+void HalvardDialog::OnReceiverIdChanged(wxCommandEvent&) {
+    UpdateCurrentPage();
+    CheckReceiverId();
+}
+
+void HalvardDialog::CheckSenderId() {
+    // In group mode the sender field carries a group index, which may be 0.
+    const bool reservedAllowed = group_->GetValue();
+    ShowValidity(senderId_, halvard::IsValidNodeId(senderId_->GetValue(), reservedAllowed));
+}
+
+void HalvardDialog::CheckReceiverId() {
+    const bool reservedAllowed = !pointToPoint_->GetValue();
+    ShowValidity(receiverId_, halvard::IsValidNodeId(receiverId_->GetValue(), reservedAllowed));
+}
+
+void HalvardDialog::OnPointToPointSelected(wxCommandEvent& event) {
+    group_->SetValue(false);
+    broadcast_->SetValue(false);
+    receiverId_->Enable();
+    OnReceiverIdChanged(event);
+    receiverLabel_->SetLabel(wxS("Dest Node ID"));
+    senderLabel_->SetLabel(wxS("Source Node ID"));
+}
+
+// Setting the receiver text raises its text event even when the text does not
+// change, which re-checks the receiver and rebuilds the frame.
+void HalvardDialog::OnGroupSelected(wxCommandEvent&) {
+    pointToPoint_->SetValue(false);
+    broadcast_->SetValue(false);
+    receiverId_->SetValue(wxS("000000"));
+    receiverId_->Disable();
+    receiverLabel_->SetLabel(wxString());
+    senderLabel_->SetLabel(wxS("Group Address"));
+}
+
+void HalvardDialog::OnBroadcastSelected(wxCommandEvent&) {
+    pointToPoint_->SetValue(false);
+    group_->SetValue(false);
+    receiverId_->SetValue(wxS("FFFFFF"));
+    receiverId_->Disable();
+    receiverLabel_->SetLabel(wxString());
+    senderLabel_->SetLabel(wxS("Source Node ID"));
+}
+
+// The mode chosen by the user and the modes the message allows may differ;
+// the mismatch is shown, the frame is built regardless.
+void HalvardDialog::SetAddressing(const wxString& allowedModes) {
+    const wxColour normal = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    struct Mode {
+        wxRadioButton* button;
+        const wchar_t* keyword;
+    };
+    const Mode modes[] = {{pointToPoint_, L"P2P"}, {group_, L"GROUP"}, {broadcast_, L"BROADCAST"}};
+    bool selectedFound = false;
+    for (const Mode& mode : modes) {
+        if (!mode.button->GetValue() || selectedFound) continue;
+        selectedFound = true;
+        for (const Mode& other : modes) other.button->SetForegroundColour(normal);
+        if (!allowedModes.Contains(mode.keyword)) mode.button->SetForegroundColour(kInvalidColour);
+    }
+    for (const Mode& mode : modes) mode.button->Refresh(false);
+}

@@ -1,0 +1,3 @@
+#include "halvard_app.h"
+
+wxIMPLEMENT_APP(HalvardApp);

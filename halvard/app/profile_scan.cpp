@@ -1,0 +1,46 @@
+#include "profile_scan.h"
+
+#include <wx/dir.h>
+#include <wx/log.h>
+
+namespace halvard {
+namespace {
+
+wxString Attribute(const wxXmlNode* node, const char* name, const char* fallback) {
+    return brennic::WideText(brennic::XmlAttribute(node, name, fallback));
+}
+
+}  // namespace
+
+XmlEntries ListXmlEntries(const wxString& folder) {
+    XmlEntries entries;
+    // wxDir reports a missing or unreadable folder through the log, which in
+    // a GUI program means a modal box; a missing folder is simply no entries.
+    wxLogNull quiet;
+    if (!wxDirExists(folder)) return entries;
+    wxDir dir(folder);
+    if (!dir.IsOpened()) return entries;
+    entries.folderOpened = true;
+    wxString name;
+    const int flags = wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN;
+    for (bool more = dir.GetFirst(&name, wxS("*.xml"), flags); more; more = dir.GetNext(&name)) {
+        entries.names.Add(name);
+    }
+    return entries;
+}
+
+brennic::XmlDocumentPtr LoadProfileFile(const wxString& path) {
+    return brennic::LoadXmlFile(std::string(path.fn_str()));
+}
+
+wxXmlNode* ProfileRoot(const wxXmlDocument& document) {
+    wxXmlNode* root = document.GetRoot();
+    return root != nullptr && root->GetName() == wxS("profile") ? root : nullptr;
+}
+
+wxString ProfileApplication(const wxXmlNode* root) { return Attribute(root, "application", "UNKNOWN"); }
+wxString ProfileRevision(const wxXmlNode* root) { return Attribute(root, "guideline_revision", "-"); }
+wxString ProfileNodeType(const wxXmlNode* root) { return Attribute(root, "node_type", "0"); }
+wxString ProfileVersion(const wxXmlNode* root) { return Attribute(root, "version", "(unknown)"); }
+
+}  // namespace halvard

@@ -1,0 +1,145 @@
+// Scanning the Profiles folder, choosing application and revision, and
+// rebuilding the notebook's message pages from the chosen profile.
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+
+#include "application_messages.h"
+#include "brennic_profile_messages.h"
+#include "halvard_dialog.h"
+#include "profile_scan.h"
+
+namespace {
+
+bool ContainsNoCase(const wxListBox& list, const wxString& text) {
+    for (unsigned int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetString(i).CmpNoCase(text) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void HalvardDialog::ScanProfilesFolder() {
+    halvard::XmlEntries entries = halvard::ListXmlEntries(ProfilesPath());
+    if (!entries.folderOpened) Trace(wxS("!!! Error to access to /Profiles !!!\n"));
+    profileFiles_ = entries.names;
+    for (const wxString& name : profileFiles_) {
+        const brennic::XmlDocumentPtr document = halvard::LoadProfileFile(ProfilesPath() + name);
+        if (!document) {
+            Trace(wxS("Problem while opening: ") + name + wxS("\n"));
+            continue;
+        }
+        Trace(wxS("Open: ") + name + wxS("\n"));
+        const wxXmlNode* root = halvard::ProfileRoot(*document);
+        if (root == nullptr) continue;
+        const wxString application = halvard::ProfileApplication(root);
+        Trace(wxS("==> ") + application + wxS("\n"));
+        if (!ContainsNoCase(*applicationList_, application)) applicationList_->Append(application);
+    }
+}
+
+void HalvardDialog::OnApplicationSelected(wxCommandEvent&) {
+    notebook_->Hide();
+    revisionList_->Hide();
+    revisionList_->Clear();
+    const wxString application = applicationList_->GetStringSelection();
+    for (const wxString& name : profileFiles_) {
+        const brennic::XmlDocumentPtr document = halvard::LoadProfileFile(ProfilesPath() + name);
+        if (!document) {
+            Trace(wxS("Problem while opening: ") + name + wxS("\n"));
+            continue;
+        }
+        Trace(wxS("Open: ") + name + wxS("\n"));
+        const wxXmlNode* root = halvard::ProfileRoot(*document);
+        if (root == nullptr || halvard::ProfileApplication(root) != application) continue;
+        const wxString revision = halvard::ProfileRevision(root);
+        Trace(wxS("==> ") + application + wxS(" R") + revision + wxS("\n"));
+        if (!ContainsNoCase(*revisionList_, revision)) revisionList_->Append(revision);
+    }
+    if (revisionList_->GetCount() > 0) {
+        // The greatest revision in the list's order is the one offered first.
+        revisionList_->SetSelection(static_cast<int>(revisionList_->GetCount()) - 1);
+        SelectRevision();
+    }
+    ShowAllControls();
+}
+
+void HalvardDialog::OnRevisionSelected(wxCommandEvent&) {
+    SelectRevision();
+}
+
+void HalvardDialog::SelectRevision() {
+    notebook_->Hide();
+    const wxString application = applicationList_->GetStringSelection();
+    const wxString revision = revisionList_->GetStringSelection();
+    for (const wxString& name : profileFiles_) {
+        brennic::XmlDocumentPtr document = halvard::LoadProfileFile(ProfilesPath() + name);
+        if (!document) {
+            Trace(wxS("Problem while opening: ") + name + wxS("\n"));
+            continue;
+        }
+        Trace(wxS("Open: ") + name + wxS("\n"));
+        const wxXmlNode* root = halvard::ProfileRoot(*document);
+        if (root == nullptr || halvard::ProfileApplication(root) != application ||
+            halvard::ProfileRevision(root) != revision) {
+            continue;
+        }
+        Trace(wxS("==> Select !!!\n"));
+        BuildMessagePages(std::move(document));
+    }
+    notebook_->Show();
+}
+
+void HalvardDialog::DeleteMessagePages() {
+    pagesUnstable_ = true;
+    standardPanel_ = nullptr;
+    applicationPanel_ = nullptr;
+    notebook_->DeleteAllPages();
+    pagesUnstable_ = false;
+}
+
+// The pages point into the profile document, so the old pages go before the
+// old document does.
+void HalvardDialog::BuildMessagePages(brennic::XmlDocumentPtr document) {
+    DeleteMessagePages();
+    profileDocument_ = std::move(document);
+    wxXmlNode* root = profileDocument_->GetRoot();
+    if (root != nullptr && root->GetName() == wxS("profile")) {
+        nodeTypeValue_->SetLabel(halvard::ProfileNodeType(root));
+        standardPanel_ = new BrennicProfileMessages(notebook_, ids_.standardPage, wxPoint(10, 350),
+                                                    wxSize(300, 300), root);
+        notebook_->AddPage(standardPanel_, wxS("Standard"), false);
+        const wxString version = halvard::ProfileVersion(root);
+        for (wxXmlNode* group = brennic::FirstElementChild(root); group != nullptr;
+             group = brennic::NextElementSibling(group)) {
+            // A group that states its own version keeps it.
+            if (!group->HasAttribute(wxS("version"))) group->AddAttribute(wxS("version"), version);
+            applicationPanel_ = new VondraV3ApplicationSpecificProfileMessages(
+                notebook_, ids_.applicationPage, wxPoint(10, 350), wxSize(300, 300), group);
+            notebook_->AddPage(applicationPanel_, group->GetName(), false);
+            notebook_->AdvanceSelection(true);
+        }
+    }
+    if (notebook_->GetPageCount() > 0) notebook_->SetSelection(0);
+}
+
+void HalvardDialog::OnPageChanged(wxBookCtrlEvent&) {
+    UpdateCurrentPage();
+}
+
+void HalvardDialog::OnAckClicked(wxCommandEvent&) {
+    UpdateCurrentPage();
+}
+
+void HalvardDialog::UpdateCurrentPage() {
+    if (pagesUnstable_ || notebook_->GetPageCount() == 0) return;
+    if (notebook_->GetSelection() == 0) {
+        if (standardPanel_ != nullptr) standardPanel_->UpdateMessage();
+        return;
+    }
+    auto* page = dynamic_cast<VondraV3ApplicationSpecificProfileMessages*>(notebook_->GetCurrentPage());
+    if (page == nullptr) return;
+    applicationPanel_ = page;
+    page->UpdateMessage();
+}

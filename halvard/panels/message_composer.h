@@ -1,0 +1,63 @@
+// The part both message pages share: a message choice and, below it, one row
+// of controls per field of the chosen message, generated from the profile;
+// and the read-back that turns the controls into message XML and hands it to
+// the dialog. The page that owns a composer is its host window.
+#ifndef HALVARD_PANELS_MESSAGE_COMPOSER_H
+#define HALVARD_PANELS_MESSAGE_COMPOSER_H
+
+#include <array>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/xml/xml.h>
+
+#include "field_slots.h"
+
+class wxBoxSizer;
+class wxChoice;
+class wxScrolledWindow;
+class wxSizer;
+class wxWindow;
+
+class MessageComposer {
+public:
+    struct WindowNames {
+        const char* scrolledWindow;
+        const char* messageChoice;
+    };
+
+    // Places the host at position and sizes it to its parent less 10 by 50
+    // pixels, then creates the inner scrolled window and the message choice.
+    MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names);
+    ~MessageComposer();
+    MessageComposer(const MessageComposer&) = delete;
+    MessageComposer& operator=(const MessageComposer&) = delete;
+
+    // Offers the messages (not owned; they must outlive the host), selects
+    // the first and builds its controls, as a user selection would.
+    void SetMessages(const std::vector<wxXmlNode*>& messages);
+
+    // Builds the controls of the selected message, then regenerates it.
+    void BuildSelectedMessage();
+    // Regenerates the message from the controls and hands it to the dialog.
+    void UpdateMessage();
+
+private:
+    void OnMessageChoice(wxCommandEvent& event);
+    void OnFieldChanged(wxCommandEvent& event);
+    void ClearSlots();
+    void BuildField(FieldSlot& slot, const wxXmlNode& field);
+    void BuildChoiceField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
+    void BuildBitGroup(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
+    void BuildTextField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
+    void ReadBack(const FieldSlot& slot, wxXmlNode& field) const;
+    wxXmlNode* SelectedMessage() const;
+
+    wxWindow* host_;
+    wxScrolledWindow* inner_ = nullptr;
+    wxBoxSizer* mainSizer_ = nullptr;
+    wxChoice* messageChoice_ = nullptr;
+    std::array<FieldSlot, MAX_FIELDS> slots_{};
+};
+
+#endif

@@ -1,0 +1,235 @@
+#include "dialog_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "trace.h"
+
+namespace fs = std::filesystem;
+
+TempProgramFolder::TempProgramFolder() {
+    std::string pattern = (fs::temp_directory_path() / "halvard-gui-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fs::create_directory(fs::path(path_) / "Profiles");
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void TempProgramFolder::AddProfile(const std::string& name, const std::string& content) const {
+    std::ofstream(fs::path(path_) / "Profiles" / name, std::ios::binary) << content;
+}
+
+void TempProgramFolder::SetDefaultXml(const std::string& content) const {
+    std::ofstream(fs::path(path_) / "default.xml", std::ios::binary) << content;
+}
+
+void TempProgramFolder::AddProfileFolder(const std::string& name) const {
+    fs::create_directory(fs::path(path_) / "Profiles" / name);
+}
+
+void TempProgramFolder::CreateProfilesFolder() const {
+    fs::create_directory(fs::path(path_) / "Profiles");
+}
+
+void TempProgramFolder::RemoveProfilesFolder() const {
+    fs::remove_all(fs::path(path_) / "Profiles");
+}
+
+TraceCapture::TraceCapture() : previous_(wxLog::SetActiveTarget(this)) {
+    wxLog::AddTraceMask(wxString::FromUTF8(halvard::kTraceMask));
+}
+
+TraceCapture::~TraceCapture() {
+    wxLog::RemoveTraceMask(wxString::FromUTF8(halvard::kTraceMask));
+    wxLog::SetActiveTarget(previous_);
+}
+
+void TraceCapture::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) {
+    // wx puts the mask in front of every trace line.
+    static const wxString prefix = wxS("(") + wxString::FromUTF8(halvard::kTraceMask) + wxS(") ");
+    if (level == wxLOG_Trace) lines_.push_back(message.StartsWith(prefix) ? message.Mid(prefix.length()) : message);
+}
+
+int TraceCapture::SendCount() const {
+    int count = 0;
+    for (const wxString& line : lines_) count += line == wxS("Send:") ? 1 : 0;
+    return count;
+}
+
+brennic::XmlDocumentPtr TraceCapture::LastRequest() const {
+    for (size_t i = lines_.size(); i-- > 1;) {
+        if (lines_[i - 1] == wxS("Send:")) {
+            const wxScopedCharBuffer utf8 = lines_[i].utf8_str();
+            return brennic::ParseXmlUtf8({utf8.data(), utf8.length()});
+        }
+    }
+    return nullptr;
+}
+
+TextEventCounter::TextEventCounter(wxWindow* window) : window_(window) {
+    window_->Bind(wxEVT_TEXT, &TextEventCounter::OnText, this);
+}
+
+TextEventCounter::~TextEventCounter() {
+    window_->Unbind(wxEVT_TEXT, &TextEventCounter::OnText, this);
+}
+
+void TextEventCounter::OnText(wxCommandEvent& event) {
+    ++count_;
+    event.Skip();
+}
+
+const char* const kStandardProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<standard_messages>
+  <!-- a comment where a message could be -->
+  <message name="GET_NODE_ADDR" msg="40" description="Ask every node for its address"/>
+  <message name="POST_NODE_ADDR" msg="60"/>
+  <message name="SET_FIELDS" msg="41" addressing="P2P GROUP" description="One field of each kind">
+    <field name="Decimal" type="8-bits" min="1" max="255" description="A byte"/>
+    <!-- a comment where a field could be -->
+    <field name="Hexa" type="16-bits" format="hexa" min="10" max="FFF"/>
+    <field name="Label" type="string" size="5"/>
+    <field name="Mode" type="8-bits">
+      <option value="07" description="Seven"/>
+      text inside a field
+      <option description="No value"/>
+    </field>
+    <field name="Flags" type="8-bits">
+      <bit value="Bit 0" description="up"/>
+      <bit value="Bit 1" description="down"/>
+      <bit value="Bit 2" description="reserved"/>
+    </field>
+  </message>
+  <message name="NODE_ACK" msg="42"/>
+  <message name="SET_LONG" msg="43">
+    <field name="F1"/><field name="F2"/><field name="F3"/><field name="F4"/><field name="F5"/>
+    <field name="F6"/><field name="F7"/><field name="F8"/><field name="F9"/><field name="F10"/>
+    <field name="F11"/><field name="F12"/><field name="F13"/><field name="F14"/><field name="F15"/>
+    <field name="F16"/><field name="F17"/><field name="F18"/><field name="F19"/><field name="F20"/>
+    <field name="F21"/><field name="F22"/>
+  </message>
+</standard_messages>
+)";
+
+std::string MotorProfile(const std::string& revision, const std::string& extraRootAttributes,
+                         const std::string& groups) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile application=\"Motor\" "
+           "guideline_revision=\"" + revision + "\" standard=\"std.xml\" " + extraRootAttributes +
+           ">" + groups + "</profile>\n";
+}
+
+const wxColour DialogTest::kRed(255, 0, 0);
+
+wxColour DialogTest::WindowText() {
+    return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+}
+
+DialogTest::DialogTest() : trace_(std::make_unique<TraceCapture>()) {
+    folder_.AddProfile("std.xml", kStandardProfile);
+}
+
+DialogTest::~DialogTest() {
+    CloseDialog();
+    trace_.reset();
+}
+
+void DialogTest::OpenDialog() {
+    CloseDialog();
+    savedWorkingDirectory_ = wxGetCwd();
+    wxSetWorkingDirectory(folder_.Path());
+    dialog_ = new HalvardDialog(nullptr, wxID_ANY, folder_.Path());
+    dialog_->Show();
+    wxYield();
+}
+
+void DialogTest::CloseDialog() {
+    if (dialog_ == nullptr) return;
+    dialog_->Destroy();
+    dialog_ = nullptr;
+    wxTheApp->ProcessIdle();
+    wxSetWorkingDirectory(savedWorkingDirectory_);
+}
+
+void DialogTest::SelectListEntry(wxListBox* list, const wxString& text) {
+    const int index = list->FindString(text, true);
+    ASSERT_NE(index, wxNOT_FOUND) << text;
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(index);
+    event.SetString(text);
+    list->GetEventHandler()->ProcessEvent(event);
+}
+
+void DialogTest::SelectChoiceEntry(wxChoice* choice, int index) {
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+void DialogTest::ToggleCheckBox(wxCheckBox* box) {
+    box->SetValue(!box->GetValue());
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(box->GetValue() ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+void DialogTest::ChooseRadio(wxRadioButton* button) {
+    button->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, button->GetId());
+    event.SetEventObject(button);
+    event.SetInt(1);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+void DialogTest::SelectPage(size_t page) {
+    Notebook()->SetSelection(page);
+}
+
+void DialogTest::OpenApplication(const wxString& application) {
+    SelectListEntry(Applications(), application);
+}
+
+wxWindow* DialogTest::PageInner(size_t page) {
+    wxWindow* panel = Notebook()->GetPage(page);
+    for (wxWindow* child : panel->GetChildren()) {
+        if (dynamic_cast<wxScrolledWindow*>(child) != nullptr) return child;
+    }
+    ADD_FAILURE() << "page " << page << " has no inner window";
+    return panel;
+}
+
+wxChoice* DialogTest::MessageChoice(size_t page) {
+    std::vector<wxChoice*> choices = PageControls<wxChoice>(page);
+    return choices.empty() ? nullptr : choices.front();
+}
+
+wxString DialogTest::RequestAttribute(const wxString& name) {
+    const brennic::XmlDocumentPtr request = trace_->LastRequest();
+    if (!request) return wxS("<no request>");
+    return request->GetRoot()->GetAttribute(name, wxS("<absent>"));
+}
+
+wxString DialogTest::RequestFieldValue(const wxString& fieldName) {
+    const brennic::XmlDocumentPtr request = trace_->LastRequest();
+    if (!request) return wxS("<no request>");
+    for (wxXmlNode* field = brennic::FirstElementChild(request->GetRoot()); field != nullptr;
+         field = brennic::NextElementSibling(field)) {
+        if (field->GetAttribute(wxS("name")) == fieldName) return field->GetAttribute(wxS("value"), wxS("<absent>"));
+    }
+    return wxS("<no field>");
+}

@@ -1,0 +1,229 @@
+// The message pages: the messages offered, the controls generated per field,
+// and every field kind's read-back into the message that reaches the frame.
+#include <wx/sizer.h>
+
+#include "dialog_fixture.h"
+
+namespace {
+
+class MessagePanelTest : public DialogTest {
+protected:
+    void OpenMotor(const std::string& groups = "", const std::string& rootAttributes = "") {
+        folder_.AddProfile("m.xml", MotorProfile("R1", rootAttributes, groups));
+        OpenDialog();
+        OpenApplication(wxS("Motor"));
+    }
+    // SET_FIELDS: Decimal, Hexa, Label (text), Mode (choice), Flags (bits).
+    void OpenFieldsMessage() {
+        OpenMotor();
+        SelectChoiceEntry(MessageChoice(0), 1);
+        ASSERT_EQ(MessageChoice(0)->GetStringSelection(), wxS("SET_FIELDS"));
+    }
+    wxTextCtrl* TextField(size_t index) { return PageControls<wxTextCtrl>(0).at(index); }
+    wxChoice* ChoiceField() { return PageControls<wxChoice>(0).at(1); }
+    std::vector<wxCheckBox*> Bits() { return PageControls<wxCheckBox>(0); }
+};
+
+TEST_F(MessagePanelTest, OffersMessagesButNotRepliesOrAcknowledgements) {
+    OpenMotor();
+    wxChoice* messages = MessageChoice(0);
+    ASSERT_EQ(messages->GetCount(), 3u);
+    EXPECT_EQ(messages->GetString(0), wxS("GET_NODE_ADDR"));
+    EXPECT_EQ(messages->GetString(1), wxS("SET_FIELDS"));
+    EXPECT_EQ(messages->GetString(2), wxS("SET_LONG"));
+    EXPECT_EQ(messages->GetToolTipText(), wxS("Ask every node for its address"));
+}
+
+TEST_F(MessagePanelTest, GeneratesOneRowPerFieldAndReplacesRowsOnSelection) {
+    OpenFieldsMessage();
+    std::vector<wxStaticText*> labels = PageControls<wxStaticText>(0);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels[0]->GetLabel(), wxS("Decimal:"));
+    EXPECT_EQ(labels[4]->GetLabel(), wxS("Flags:"));
+    ASSERT_EQ(PageControls<wxTextCtrl>(0).size(), 3u);
+    EXPECT_EQ(TextField(0)->GetValue(), wxS("1"));  // a number starts at its minimum
+    EXPECT_EQ(TextField(2)->GetValue(), wxString());  // a string starts empty
+    EXPECT_EQ(TextField(0)->GetToolTipText(), wxS("A byte/Type:8-bits/Min:1/Max:255"));
+    EXPECT_EQ(TextField(2)->GetToolTipText(), wxS("/Type:string/Min:?" "?/Max:??"));
+    EXPECT_EQ(ChoiceField()->GetCount(), 2u);
+    EXPECT_EQ(ChoiceField()->GetString(1), wxS("No value"));
+
+    std::vector<wxCheckBox*> bits = Bits();
+    ASSERT_EQ(bits.size(), 8u);
+    EXPECT_EQ(bits[0]->GetLabel(), wxS("Bit 0: up"));
+    EXPECT_EQ(bits[2]->GetLabel(), wxS("Bit 2: reserved"));
+    // Three bits defined, eight boxes: the rest are reserved bits.
+    EXPECT_EQ(bits[3]->GetLabel(), wxS("bit : reserved"));
+    EXPECT_EQ(bits[7]->GetLabel(), wxS("bit : reserved"));
+
+    SelectChoiceEntry(MessageChoice(0), 0);
+    EXPECT_EQ(PageControls<wxStaticText>(0).size(), 0u);
+    EXPECT_EQ(PageControls<wxCheckBox>(0).size(), 0u);
+    EXPECT_EQ(PageControls<wxChoice>(0).size(), 1u);
+    EXPECT_EQ(PageInner(0)->GetSizer()->GetItemCount(), 1u);
+}
+
+TEST_F(MessagePanelTest, DecimalFieldSendsHexAndFlagsOutOfRange) {
+    OpenFieldsMessage();
+    TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
+    struct Case {
+        const char* typed;
+        const char* sent;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"255", "FF", true}, {"1", "1", true},       {"256", "100", false}, {"0", "0", false},
+        {"12ab", "C", false}, {"", "0", false},      {"abc", "0", false},
+        {"99999999999", "FFFFFFFF", false},
+    };
+    int expectedRenders = 0;
+    for (const Case& c : cases) {
+        TextField(0)->SetValue(wxString::FromUTF8(c.typed));
+        ++expectedRenders;
+        EXPECT_EQ(RequestFieldValue(wxS("Decimal")), wxString::FromUTF8(c.sent)) << c.typed;
+        EXPECT_EQ(TextField(0)->GetForegroundColour(), c.valid ? WindowText() : kRed) << c.typed;
+    }
+    EXPECT_EQ(renders.Count(), expectedRenders);
+}
+
+TEST_F(MessagePanelTest, HexaFieldSendsAsTypedAndChecksRange) {
+    OpenFieldsMessage();
+    struct Case {
+        const char* typed;
+        bool valid;
+    };
+    const Case cases[] = {{"0FF", true}, {"10", true}, {"FFF", true}, {"F", false},
+                          {"1000", false}, {"xyz", false}, {"", false}};
+    for (const Case& c : cases) {
+        TextField(1)->SetValue(wxString::FromUTF8(c.typed));
+        EXPECT_EQ(RequestFieldValue(wxS("Hexa")), wxString::FromUTF8(c.typed));
+        EXPECT_EQ(TextField(1)->GetForegroundColour(), c.valid ? WindowText() : kRed) << c.typed;
+    }
+}
+
+TEST_F(MessagePanelTest, StringFieldIsPaddedToItsSize) {
+    OpenFieldsMessage();
+    TextField(2)->SetValue(wxS("AB"));
+    EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("AB   "));
+    EXPECT_EQ(TextField(2)->GetForegroundColour(), WindowText());
+    TextField(2)->SetValue(wxS("ABCDEF"));
+    EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("ABCDEF"));
+    EXPECT_EQ(TextField(2)->GetForegroundColour(), kRed);
+    TextField(2)->SetValue(wxS("ABCDE"));
+    EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("ABCDE"));
+    EXPECT_EQ(TextField(2)->GetForegroundColour(), WindowText());
+}
+
+TEST_F(MessagePanelTest, ChoiceFieldSendsTheOptionValueNotItsDescription) {
+    OpenFieldsMessage();
+    EXPECT_EQ(RequestFieldValue(wxS("Mode")), wxS("07"));
+    SelectChoiceEntry(ChoiceField(), 1);
+    EXPECT_EQ(RequestFieldValue(wxS("Mode")), wxS("0"));
+}
+
+TEST_F(MessagePanelTest, BitGroupSendsTheMaskAndFlagsReservedBits) {
+    OpenFieldsMessage();
+    EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("00"));
+    TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
+    std::vector<wxCheckBox*> bits = Bits();
+    ToggleCheckBox(bits[0]);
+    ToggleCheckBox(bits[7]);
+    EXPECT_EQ(renders.Count(), 2);
+    EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("81"));
+    EXPECT_EQ(bits[0]->GetForegroundColour(), WindowText());
+    EXPECT_EQ(bits[7]->GetForegroundColour(), kRed);
+    ToggleCheckBox(bits[2]);
+    EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("85"));
+    EXPECT_EQ(bits[2]->GetForegroundColour(), kRed);
+    ToggleCheckBox(bits[7]);
+    EXPECT_EQ(bits[7]->GetForegroundColour(), WindowText());
+    EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("05"));
+}
+
+TEST_F(MessagePanelTest, FieldValuesReachTheFrame) {
+    OpenFieldsMessage();
+    TextField(0)->SetValue(wxS("255"));
+    TextField(1)->SetValue(wxS("0FF"));
+    TextField(2)->SetValue(wxS("AB"));
+    ToggleCheckBox(Bits()[0]);
+    // 41 | length 21 | types | addresses | FF | FF 00 | "AB   " | 07 | 01, inverted, checksum.
+    EXPECT_EQ(Output(), wxS("BE EA FF FE FF FF FD FF FF 00 00 FF BE BD DF DF DF F8 FE 0F AB "));
+}
+
+// Fields beyond the slot tables get no control and no value, and nothing
+// breaks.
+TEST_F(MessagePanelTest, MessageWithMoreThanTwentyFieldsFillsTheFirstTwenty) {
+    OpenMotor();
+    SelectChoiceEntry(MessageChoice(0), 2);
+    EXPECT_EQ(PageControls<wxTextCtrl>(0).size(), 20u);
+    TextField(19)->SetValue(wxS("0"));
+    EXPECT_EQ(RequestFieldValue(wxS("F20")), wxS("0"));
+    EXPECT_EQ(RequestFieldValue(wxS("F21")), wxS("<absent>"));
+    EXPECT_EQ(RequestFieldValue(wxS("F22")), wxS("<absent>"));
+}
+
+TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
+    OpenMotor(
+        "<Setup><!-- c --><message name=\"SET_SPEED\" msg=\"10\"><field name=\"Speed\" max=\"100\"/>"
+        "</message><sub><message name=\"SET_DIR\" msg=\"12\"/></sub><message name=\"SPEED_POST\" "
+        "msg=\"13\"/></Setup>"
+        "<Query><message name=\"GET_SPEED\" msg=\"11\"><field name=\"Speed\" max=\"100\"/></message>"
+        "</Query><Empty><item/></Empty>");
+    ASSERT_EQ(Notebook()->GetPageCount(), 4u);
+    wxChoice* setup = MessageChoice(1);
+    ASSERT_EQ(setup->GetCount(), 2u);
+    EXPECT_EQ(setup->GetString(1), wxS("SET_DIR"));
+    EXPECT_EQ(MessageChoice(3)->GetCount(), 0u);
+
+    SelectPage(1);
+    PageControls<wxTextCtrl>(1).at(0)->SetValue(wxS("50"));
+    EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
+    EXPECT_EQ(RequestFieldValue(wxS("Speed")), wxS("32"));
+    SelectPage(2);
+    EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("11"));
+    EXPECT_EQ(RequestFieldValue(wxS("Speed")), wxS("0"));
+    SelectPage(1);
+    EXPECT_EQ(RequestFieldValue(wxS("Speed")), wxS("32"));
+
+    // An empty page regenerates nothing: the frame stays.
+    const int sends = trace_->SendCount();
+    SelectPage(3);
+    EXPECT_EQ(trace_->SendCount(), sends);
+}
+
+// With no standard named by the profile, default.xml names it; without a
+// usable default.xml the built-in name applies.
+TEST_F(MessagePanelTest, StandardProfileComesFromDefaultXmlOrTheBuiltInName) {
+    folder_.AddProfile("other_std.xml",
+                       "<s><message name=\"FROM_DEFAULT_XML\" msg=\"44\"/></s>");
+    folder_.AddProfile("BrennicMessages_R0.7.xml",
+                       "<s><message name=\"FROM_BUILT_IN\" msg=\"45\"/></s>");
+    folder_.AddProfile("m.xml", "<profile application=\"Motor\"/>");
+    folder_.SetDefaultXml("<defaults standard=\"other_std.xml\"/>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    EXPECT_EQ(MessageChoice(0)->GetString(0), wxS("FROM_DEFAULT_XML"));
+
+    folder_.SetDefaultXml("<defaults standard=");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    EXPECT_EQ(MessageChoice(0)->GetString(0), wxS("FROM_BUILT_IN"));
+}
+
+TEST_F(MessagePanelTest, MissingStandardProfileLeavesTheStandardPageEmpty) {
+    folder_.AddProfile("m.xml",
+                       "<profile application=\"Motor\" standard=\"nowhere.xml\"><Setup><message "
+                       "name=\"SET_SPEED\" msg=\"10\"/></Setup></profile>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(MessageChoice(0)->GetCount(), 0u);
+    EXPECT_EQ(Notebook()->GetSelection(), 0);
+    // The last frame built is the application page's, from the rebuild.
+    EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
+    const int sends = trace_->SendCount();
+    ToggleCheckBox(Ack());
+    EXPECT_EQ(trace_->SendCount(), sends);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Choosing an application and a revision, and the pages built from the
+// chosen profile.
+#include "dialog_fixture.h"
+
+namespace {
+
+using ProfileSelectionTest = DialogTest;
+
+constexpr const char* kWorkedFrame = "BF F4 FF FE FF FF FD FF FF 08 A9 ";
+
+TEST_F(ProfileSelectionTest, GreatestRevisionInListOrderIsChosenAndItsPagesBuilt) {
+    folder_.AddProfile("m01.xml", MotorProfile("R0.1", "node_type=\"1\"", "<G01/>"));
+    folder_.AddProfile("m02.xml", MotorProfile("R0.2", "", "<Setup/><Query/>"));
+    folder_.AddProfile("m010.xml", MotorProfile("R0.10", "node_type=\"A\"", "<G010/>"));
+    folder_.AddProfile("other.xml", "<profile application=\"Other\" guideline_revision=\"R9\"/>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+
+    ASSERT_EQ(Revisions()->GetCount(), 3u);
+    EXPECT_EQ(Revisions()->GetString(0), wxS("R0.1"));
+    EXPECT_EQ(Revisions()->GetString(1), wxS("R0.10"));
+    EXPECT_EQ(Revisions()->GetString(2), wxS("R0.2"));
+    EXPECT_EQ(Revisions()->GetStringSelection(), wxS("R0.2"));
+
+    ASSERT_EQ(Notebook()->GetPageCount(), 3u);
+    EXPECT_EQ(Notebook()->GetPageText(0), wxS("Standard"));
+    EXPECT_EQ(Notebook()->GetPageText(1), wxS("Setup"));
+    EXPECT_EQ(Notebook()->GetPageText(2), wxS("Query"));
+    EXPECT_EQ(Notebook()->GetSelection(), 0);
+    EXPECT_TRUE(Notebook()->IsShown());
+    EXPECT_EQ(Find<wxStaticText>("ID_STATICTEXT_NODETYPEVALUE")->GetLabel(), wxS("0"));
+    // The standard page's first offered message is the last one built.
+    EXPECT_EQ(MessageChoice(0)->GetStringSelection(), wxS("GET_NODE_ADDR"));
+    EXPECT_EQ(Output(), wxString::FromUTF8(kWorkedFrame));
+
+    for (const char* shown : {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER",
+                              "ID_TEXTCTRL_NODESLAVE", "ID_CHECKBOX_ACK", "ID_STATICBOX1",
+                              "ID_STATICBOX2", "ID_STATICBOX3", "ID_TEXTCTRL_FORMAT",
+                              "ID_RADIOBUTTON_BROADCAST", "ID_STATICTEXT_Revision"}) {
+        EXPECT_TRUE(Find<wxWindow>(shown)->IsShown()) << shown;
+    }
+
+    SelectListEntry(Revisions(), wxS("R0.10"));
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(Notebook()->GetPageText(1), wxS("G010"));
+    EXPECT_EQ(Find<wxStaticText>("ID_STATICTEXT_NODETYPEVALUE")->GetLabel(), wxS("A"));
+    EXPECT_EQ(RequestAttribute(wxS("destinationnodetype")), wxS("A"));
+}
+
+TEST_F(ProfileSelectionTest, SameApplicationAndRevisionTwiceListsOneRevision) {
+    folder_.AddProfile("a.xml", MotorProfile("R1", "node_type=\"2\""));
+    folder_.AddProfile("b.xml", MotorProfile("r1", "node_type=\"2\""));
+    folder_.AddProfile("c.xml", MotorProfile("R1", "node_type=\"2\""));
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    EXPECT_EQ(Revisions()->GetCount(), 1u);
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(Find<wxStaticText>("ID_STATICTEXT_NODETYPEVALUE")->GetLabel(), wxS("2"));
+}
+
+// Only elements count: comments and text under the root are no groups.
+TEST_F(ProfileSelectionTest, GroupsAreElementChildrenAndGetTheProfileVersion) {
+    folder_.AddProfile("m.xml",
+                       MotorProfile("R1", "version=\"2.5\"",
+                                    "<!-- not a group -->text<Setup/><Own version=\"9\"/>"));
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    ASSERT_EQ(Notebook()->GetPageCount(), 3u);
+    EXPECT_EQ(Notebook()->GetPageText(1), wxS("Setup"));
+    EXPECT_EQ(Notebook()->GetPageText(2), wxS("Own"));
+}
+
+TEST_F(ProfileSelectionTest, ChoosingAnotherApplicationRebuildsAndKeepsAddressing) {
+    folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup/>"));
+    folder_.AddProfile("s.xml",
+                       "<profile application=\"Shade\" guideline_revision=\"R7\" standard=\"std.xml\" "
+                       "node_type=\"5\"/>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    Sender()->SetValue(wxS("00ABCD"));
+    ToggleCheckBox(Ack());
+    OpenApplication(wxS("Shade"));
+    EXPECT_EQ(Revisions()->GetCount(), 1u);
+    EXPECT_EQ(Revisions()->GetString(0), wxS("R7"));
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(Sender()->GetValue(), wxS("00ABCD"));
+    EXPECT_TRUE(Ack()->GetValue());
+    EXPECT_EQ(RequestAttribute(wxS("sourceaddress")), wxS("00ABCD"));
+    EXPECT_EQ(RequestAttribute(wxS("ack")), wxS("1"));
+    EXPECT_EQ(RequestAttribute(wxS("destinationnodetype")), wxS("5"));
+}
+
+// A profile that breaks after start-up is skipped; the pages of the previous
+// choice stay.
+TEST_F(ProfileSelectionTest, ProfileBrokenAfterStartKeepsThePreviousPages) {
+    folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup/>"));
+    folder_.AddProfile("s.xml", "<profile application=\"Shade\" standard=\"std.xml\"/>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    folder_.AddProfile("s.xml", "<profile application=");
+    OpenApplication(wxS("Shade"));
+    EXPECT_EQ(Revisions()->GetCount(), 0u);
+    EXPECT_EQ(Notebook()->GetPageCount(), 2u);
+    const auto& lines = trace_->Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), wxS("Problem while opening: s.xml")), lines.end());
+}
+
+// Each page regenerates its message while it is current during the rebuild,
+// the standard page last; page changes afterwards regenerate once each.
+TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
+    folder_.AddProfile(
+        "m.xml",
+        MotorProfile("R1", "",
+                     "<Setup><message name=\"SET_SPEED\" msg=\"10\"/></Setup>"
+                     "<Query><message name=\"GET_SPEED\" msg=\"11\" addressing=\"BROADCAST\"/></Query>"));
+    OpenDialog();
+    TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
+    OpenApplication(wxS("Motor"));
+    EXPECT_GE(renders.Count(), 3);
+    EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("40"));
+
+    renders.Reset();
+    SelectPage(2);
+    EXPECT_EQ(renders.Count(), 1);
+    EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("11"));
+    // The message allows broadcast only: point to point is flagged.
+    EXPECT_EQ(Radio("ID_RADIOBUTTON_P2P")->GetForegroundColour(), kRed);
+
+    SelectPage(1);
+    EXPECT_EQ(renders.Count(), 2);
+    EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
+    EXPECT_EQ(Radio("ID_RADIOBUTTON_P2P")->GetForegroundColour(), WindowText());
+
+    ToggleCheckBox(Ack());
+    EXPECT_EQ(renders.Count(), 3);
+    EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
+    EXPECT_EQ(Output(), wxS("EF 74 FF FE FF FF FD FF FF 08 59 "));
+}
+
+}  // namespace
