@@ -1,0 +1,29 @@
+// Node discovery behind BRENNIC_GetXmlNodeList, with its bounds exposed so
+// that they can be exercised without thousands of frames.
+#ifndef BRENNIC_LINK_NODE_LIST_H
+#define BRENNIC_LINK_NODE_LIST_H
+
+#include <cstddef>
+#include <string>
+
+namespace brennic {
+
+// A bus that keeps talking must not hold the caller forever: collection
+// stops after maxNodes announcements, and the wait for one node's version
+// reply after maxForeignFrames frames from other nodes.
+struct NodeListLimits {
+    std::size_t maxNodes = 1024;
+    std::size_t maxForeignFrames = 64;
+};
+
+// Discovers the nodes on the bus and returns the node list document as
+// 8-bit text.
+std::string BusNodeListText(const NodeListLimits& limits);
+
+// The bytes of <executable folder>/Profiles/virtualnodelist.xml, or the
+// empty node list text when it is not a readable regular file.
+std::string VirtualNodeListText();
+
+}  // namespace brennic
+
+#endif

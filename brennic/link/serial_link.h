@@ -1,0 +1,40 @@
+// The library's serial link: one process-wide port plus the echo-expected
+// and virtual-mode switches. With no port open, writes and reads transfer
+// nothing and return at once.
+#ifndef BRENNIC_LINK_SERIAL_LINK_H
+#define BRENNIC_LINK_SERIAL_LINK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace brennic {
+
+// Read timeout of one read request, in total (not per byte).
+constexpr int kReadTimeoutMs = 400;
+
+// Returns the number of bytes the host took; 0 with no port or count 0.
+std::size_t LinkWrite(const std::uint8_t* bytes, std::size_t count);
+// Waits at most kReadTimeoutMs for the whole request; returns what arrived.
+std::size_t LinkRead(std::uint8_t* bytes, std::size_t count);
+// A line that never falls silent ends the drain after this long in all.
+constexpr int kDrainLimitMs = 2000;
+
+// Reads and discards until a read times out with nothing (400 ms of silence),
+// or kDrainLimitMs have passed.
+void LinkDrain();
+
+// Opens the port for listening only: no echo probe, nothing sent, echo
+// expected and virtual mode cleared. Closes an earlier port first.
+bool LinkOpenListening(const std::string& path);
+
+bool LinkEchoExpected();
+bool LinkVirtualMode();
+
+// Why the last open, read or write of the port went wrong (host error text
+// and device path); empty after a clean open.
+std::string LinkLastErrorText();
+
+}  // namespace brennic
+
+#endif

@@ -1,0 +1,66 @@
+// One serial device of the host, opened exclusively and configured for the
+// bus line (4800 baud, 8 data bits, odd parity, 1 stop bit, raw). Every wait
+// is bounded: reads by one total deadline per request, writes and discards
+// by a limit of their own.
+#ifndef BRENNIC_LINK_SERIAL_PORT_H
+#define BRENNIC_LINK_SERIAL_PORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brennic {
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens, locks and configures the device at path. On any failure the
+    // device is closed again and the reason is kept in LastError().
+    bool Open(const std::string& path);
+    // False when nothing was open or the host reported an error on close.
+    bool Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Returns what arrived within timeoutMs for the whole request. Ends at
+    // once on a hang-up or an I/O error.
+    std::size_t Read(std::uint8_t* bytes, std::size_t count, int timeoutMs);
+    // Returns the number of bytes the kernel took before the write limit.
+    std::size_t Write(const std::uint8_t* bytes, std::size_t count);
+    // Discards input until silenceMs pass without a byte, or limitMs in all
+    // (a line that never falls silent must not hold the caller forever).
+    void Discard(int silenceMs, int limitMs);
+    // Discards both queues of the driver.
+    void Purge();
+
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    bool Fail(const char* step, int error);
+    bool Configure();
+
+    int fd_ = -1;
+    std::string path_;
+    std::string lastError_;
+};
+
+// The device path of a port name: names beginning with '/' are paths,
+// others are looked up under /dev/.
+std::string SerialDevicePath(const std::string& name);
+
+// Serial devices listed by a sysfs tty class folder (entries with a
+// "device" link), as paths under devDir, sorted by plain byte comparison.
+// A missing folder is an empty list.
+std::vector<std::string> ListSerialPorts(const std::string& sysClassTty = "/sys/class/tty",
+                                         const std::string& devDir = "/dev");
+
+// The port list as text: each name followed by a comma, then "TEST".
+std::string PortListText(const std::vector<std::string>& ports);
+
+}  // namespace brennic
+
+#endif

@@ -1,0 +1,232 @@
+// The Linux host layer of the serial link: termios, poll and sysfs.
+#include "serial_port.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace brennic {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until deadline, rounded up so that a wait never turns
+// into poll(0) while time remains; 0 once it has passed.
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms);
+}
+
+// Writes are not timed by the line itself, but a device that stops taking
+// bytes (driver wedged) must not hold the caller forever: allow a second
+// plus about three times what the bytes need at 4800 baud, counting at most
+// a driver queue's worth (the kernel takes bytes long before they are sent).
+int WriteLimitMs(std::size_t count) {
+    return 1000 + static_cast<int>(std::min<std::size_t>(count, 4096) * 7);
+}
+
+std::string ErrorHint(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM: return " (add your user to the dialout group)";
+    case EBUSY: return " (another program holds the port)";
+    default: return {};
+    }
+}
+
+// True when the settings the bus depends on are in place. Parity is left
+// out: a pseudo-terminal has no parity bit and drops it silently.
+bool LineSettingsHold(const termios& t) {
+    return cfgetospeed(&t) == B4800 && cfgetispeed(&t) == B4800 && (t.c_cflag & CSIZE) == CS8 &&
+           (t.c_cflag & (CREAD | CLOCAL)) == (CREAD | CLOCAL) && (t.c_cflag & (CRTSCTS | CSTOPB)) == 0 &&
+           (t.c_iflag & (IXON | IXOFF | INPCK | ISTRIP | ICRNL | INLCR | IGNCR | PARMRK)) == 0 &&
+           (t.c_oflag & OPOST) == 0 && (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+           t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
+}
+
+}  // namespace
+
+SerialPort::~SerialPort() { Close(); }
+
+bool SerialPort::Fail(const char* step, int error) {
+    lastError_ = std::string(step) + " " + path_ + ": " + std::strerror(error) + ErrorHint(error);
+    if (fd_ >= 0) {
+        ::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    return false;
+}
+
+bool SerialPort::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return Fail("cannot open", errno);
+    // The lock comes first so that a port held elsewhere is left untouched;
+    // TIOCEXCL alone does not stop root, the advisory lock does.
+    // A lock held elsewhere means the port is busy, whoever holds it.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return Fail("cannot open", errno == EWOULDBLOCK ? EBUSY : errno);
+    if (::ioctl(fd_, TIOCEXCL) != 0) return Fail("cannot take exclusive use of", errno);
+    if (!Configure()) return false;
+    if (::tcflush(fd_, TCIOFLUSH) != 0) return Fail("cannot purge", errno);
+    lastError_.clear();
+    return true;
+}
+
+bool SerialPort::Configure() {
+    termios settings {};
+    if (::tcgetattr(fd_, &settings) != 0) return Fail("cannot read the line settings of", errno);
+    ::cfmakeraw(&settings);
+    settings.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP | PARMRK | IGNPAR);
+    settings.c_cflag &= ~(CSIZE | CSTOPB | CRTSCTS);
+    // Odd parity is generated but not checked; the receiver sees every byte.
+    settings.c_cflag |= CS8 | PARENB | PARODD | CLOCAL | CREAD;
+    // VMIN 1 with a non-blocking descriptor: an empty queue reads as EAGAIN,
+    // which keeps "nothing yet" apart from the 0 of a hang-up. The total
+    // deadline of a request is kept by poll(), not by VTIME.
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    ::cfsetispeed(&settings, B4800);
+    ::cfsetospeed(&settings, B4800);
+    const int setResult = ::tcsetattr(fd_, TCSANOW, &settings);
+    const int setError = errno;
+    // tcsetattr may report success when only part was applied, and a
+    // pseudo-terminal refuses parity: judge by what the device now holds.
+    termios applied {};
+    if (::tcgetattr(fd_, &applied) != 0) return Fail("cannot read the line settings of", errno);
+    if (!LineSettingsHold(applied)) return Fail("cannot apply the line settings to", setResult != 0 ? setError : EINVAL);
+    // The adapter must see DTR and RTS off. Devices without modem lines
+    // (pseudo-terminals, some adapters) refuse the request: nothing to hold.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    if (::ioctl(fd_, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
+        return Fail("cannot lower DTR and RTS of", errno);
+    return true;
+}
+
+bool SerialPort::Close() {
+    if (fd_ < 0) return false;
+    ::ioctl(fd_, TIOCNXCL);  // the flag outlives our descriptor if others hold the tty
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0) lastError_ = "closing " + path_ + ": " + std::strerror(errno);
+    return result == 0;
+}
+
+std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t count, int timeoutMs) {
+    if (fd_ < 0 || count == 0) return 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd_, bytes + got, count - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            lastError_ = "the line of " + path_ + " hung up";
+            break;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            lastError_ = "reading " + path_ + ": " + std::strerror(errno);
+            break;
+        }
+        const int waitMs = MillisecondsLeft(deadline);
+        if (waitMs == 0) break;
+        pollfd watch {fd_, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, waitMs);
+        if (ready < 0 && errno != EINTR) break;
+        // Without POLLIN a hang-up or error has nothing more to give.
+        if (ready > 0 && (watch.revents & POLLIN) == 0) {
+            lastError_ = "the line of " + path_ + " failed or hung up";
+            break;
+        }
+    }
+    return got;
+}
+
+std::size_t SerialPort::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (fd_ < 0 || count == 0) return 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WriteLimitMs(count));
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd_, bytes + done, count - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            lastError_ = "writing " + path_ + ": " + std::strerror(n == 0 ? EIO : errno);
+            break;
+        }
+        const int waitMs = MillisecondsLeft(deadline);
+        if (waitMs == 0) {
+            lastError_ = "writing " + path_ + ": the device stopped taking bytes";
+            break;
+        }
+        pollfd watch {fd_, POLLOUT, 0};
+        const int ready = ::poll(&watch, 1, waitMs);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready > 0 && (watch.revents & POLLOUT) == 0) break;
+    }
+    return done;
+}
+
+void SerialPort::Discard(int silenceMs, int limitMs) {
+    if (fd_ < 0) return;
+    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(limitMs);
+    std::uint8_t scratch[256];
+    for (;;) {
+        const int left = MillisecondsLeft(limit);
+        if (left == 0) return;
+        pollfd watch {fd_, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, std::min(silenceMs, left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (watch.revents & POLLIN) == 0) return;
+        const ssize_t n = ::read(fd_, scratch, sizeof scratch);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
+    }
+}
+
+void SerialPort::Purge() {
+    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+}
+
+std::string SerialDevicePath(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return "/dev/" + name;
+}
+
+std::vector<std::string> ListSerialPorts(const std::string& sysClassTty, const std::string& devDir) {
+    std::vector<std::string> ports;
+    DIR* folder = ::opendir(sysClassTty.c_str());
+    if (folder == nullptr) return ports;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        // Only ttys backed by a device (a UART, a USB adapter) have this
+        // link; virtual consoles and pseudo-terminals do not.
+        if (::lstat((sysClassTty + "/" + name + "/device").c_str(), &info) == 0)
+            ports.push_back(devDir + "/" + name);
+    }
+    ::closedir(folder);
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+}  // namespace brennic

@@ -1,0 +1,392 @@
+#include "support/bus_peer.h"
+
+#include "codec/frame.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace brennic::peer {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An unfinished frame that sees no byte for this long is given up byte by
+// byte: the library writes a frame in one go, so a lone byte in front (the
+// echo probe) must not hold back the frame behind it for good.
+constexpr int kIdleGiveUpMs = 20;
+constexpr int kMaxPollMs = 10;
+
+std::uint32_t Address24(const Bytes& frame, std::size_t first) {
+    return frame[first] | (frame[first + 1] << 8) | (static_cast<std::uint32_t>(frame[first + 2]) << 16);
+}
+
+int MillisecondsUntil(Clock::time_point when, Clock::time_point now) {
+    if (when <= now) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
+}
+
+// A valid frame that differs from the one sent: byte 8 changed, checksum
+// placed again.
+Bytes ChangedEcho(Bytes wire) {
+    wire[8] ^= 0x01;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 2 < wire.size(); ++i) sum += wire[i];
+    wire[wire.size() - 2] = static_cast<std::uint8_t>(sum >> 8);
+    wire[wire.size() - 1] = static_cast<std::uint8_t>(sum);
+    return wire;
+}
+
+// Echo and noise are lost on a full line, as they would be on a real one.
+void WriteOrLose(int fd, const std::uint8_t* bytes, std::size_t count) {
+    if (fd >= 0 && ::write(fd, bytes, count) < 0) return;
+}
+
+}  // namespace
+
+// ---- Frames ----------------------------------------------------------------
+
+Bytes WireFrame(std::uint8_t msg, std::uint8_t sourceNodeType, std::uint32_t sourceAddress,
+                std::uint32_t destinationAddress, const Bytes& parameters) {
+    std::uint8_t frame[kFrameRecordSize] = {};
+    std::uint8_t area[kMaxParameterBytes] = {};
+    const std::size_t count = std::min(parameters.size(), kMaxParameterBytes);
+    std::copy_n(parameters.begin(), count, area);
+    const unsigned length = static_cast<unsigned>(kMinFrameLength + count);
+    BuildHeaderFrame(frame, msg, length, 0, 0, 0, sourceNodeType, sourceAddress, destinationAddress, area);
+    InvertFrameBody(frame, length);
+    return Bytes(frame, frame + length);
+}
+
+Bytes FlipBody(Bytes frame) {
+    InvertFrameBody(frame.data(), frame.size());
+    return frame;
+}
+
+Bytes NodeAnnouncement(std::uint32_t address, std::uint8_t nodeType) {
+    return WireFrame(kNodeAnnouncement, nodeType, address, kHostAddress);
+}
+
+Bytes VersionReply(std::uint32_t address, std::uint32_t number, char letter, std::uint8_t index, unsigned length) {
+    Bytes parameters {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+                      static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(letter), index};
+    const unsigned clamped = std::clamp(length, static_cast<unsigned>(kMinFrameLength),
+                                        static_cast<unsigned>(kFrameRecordSize));
+    parameters.resize(clamped - kMinFrameLength, 0);
+    return WireFrame(kVersionReply, 0, address, kHostAddress, parameters);
+}
+
+Bytes CorruptByte(Bytes frame, std::size_t index) {
+    if (index < frame.size()) frame[index] ^= 0x10;
+    return frame;
+}
+
+// ---- Parser ----------------------------------------------------------------
+
+void WireStreamParser::Feed(const std::uint8_t* bytes, std::size_t count) {
+    pending_.insert(pending_.end(), bytes, bytes + count);
+}
+
+std::optional<Bytes> WireStreamParser::Next(Bytes& skipped) {
+    while (pending_.size() >= 2) {
+        const unsigned length = static_cast<std::uint8_t>(~pending_[1]) & 0x1Fu;
+        if (length >= kMinFrameLength) {
+            if (pending_.size() < length) return std::nullopt;
+            unsigned sum = 0;
+            for (unsigned i = 0; i + 2 < length; ++i) sum += pending_[i];
+            if ((sum & 0xFFFFu) == pending_[length - 2] * 256u + pending_[length - 1]) {
+                Bytes frame(pending_.begin(), pending_.begin() + length);
+                pending_.erase(pending_.begin(), pending_.begin() + length);
+                return frame;
+            }
+        }
+        skipped.push_back(pending_.front());
+        pending_.erase(pending_.begin());
+    }
+    return std::nullopt;
+}
+
+std::optional<Bytes> WireStreamParser::NextGivingUp(Bytes& skipped) {
+    while (!pending_.empty()) {
+        if (auto frame = Next(skipped)) return frame;
+        if (pending_.empty()) break;
+        skipped.push_back(pending_.front());
+        pending_.erase(pending_.begin());
+    }
+    return std::nullopt;
+}
+
+// ---- Node model ------------------------------------------------------------
+
+void BusModel::Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t> destination) {
+    rules_.push_back(Rule {msg, destination, std::move(reply)});
+}
+
+std::vector<Reply> BusModel::Respond(const Bytes& logicalFrame) const {
+    if (logicalFrame.size() < kMinFrameLength) return {};
+    const std::uint8_t msg = logicalFrame[0];
+    const std::uint32_t destination = Address24(logicalFrame, 6);
+    for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
+        if (rule->msg == msg && (!rule->destination || *rule->destination == destination)) return {rule->reply};
+    }
+    std::vector<Reply> replies;
+    for (const Node& node : nodes_) {
+        if (msg == kDiscoveryRequest) {
+            replies.push_back({NodeAnnouncement(node.address, node.type)});
+        } else if (msg == kVersionQuery && node.address == destination && node.answersVersion) {
+            replies.push_back(
+                {VersionReply(node.address, node.versionNumber, node.versionLetter, node.versionIndex)});
+        }
+    }
+    return replies;
+}
+
+// ---- Peer ------------------------------------------------------------------
+
+BusPeer::BusPeer(Echo echo) : echo_(echo) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128] = {};
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
+        ::ptsname_r(master_, name, sizeof name) != 0) {
+        CloseMaster();
+        return;
+    }
+    devicePath_ = name;
+    // Termios calls on the master reach the slave: nothing is echoed or
+    // translated on the line before the library configures it.
+    termios raw {};
+    if (::tcgetattr(master_, &raw) == 0) {
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master_, TCSANOW, &raw);
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    slaveHold_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (slaveHold_ < 0 || wake_ < 0) {
+        CloseMaster();
+        return;
+    }
+    ready_ = true;
+    thread_ = std::thread(&BusPeer::Run, this);
+}
+
+BusPeer::~BusPeer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    Wake();
+    if (thread_.joinable()) thread_.join();
+    CloseMaster();
+    if (wake_ >= 0) ::close(wake_);
+}
+
+void BusPeer::CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    if (slaveHold_ >= 0) ::close(slaveHold_);
+    master_ = -1;
+    slaveHold_ = -1;
+}
+
+void BusPeer::Wake() {
+    if (wake_ < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+void BusPeer::SetEcho(Echo echo) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    echo_ = echo;
+}
+
+void BusPeer::AddNode(const Node& node) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    model_.AddNode(node);
+}
+
+void BusPeer::Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t> destination) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    model_.Answer(msg, std::move(reply), destination);
+}
+
+void BusPeer::Send(Bytes bytes, int byteGapMs) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Enqueue(bytes, byteGapMs);
+    }
+    Wake();
+}
+
+void BusPeer::StartNoise() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        noise_ = true;
+    }
+    Wake();
+}
+
+void BusPeer::StopNoise() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    noise_ = false;
+}
+
+void BusPeer::HangUpAfter(int delayMs) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hangUpAt_ = Clock::now() + std::chrono::milliseconds(delayMs);
+    }
+    Wake();
+}
+
+bool BusPeer::LineSettings(termios& settings) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return master_ >= 0 && ::tcgetattr(master_, &settings) == 0;
+}
+
+Bytes BusPeer::Received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+std::vector<Bytes> BusPeer::Frames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_;
+}
+
+bool BusPeer::WaitForBytes(std::size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return received_.size() >= count; });
+}
+
+bool BusPeer::WaitForFrames(std::size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames_.size() >= count; });
+}
+
+bool BusPeer::WaitUntilSent(int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return outgoing_.empty(); });
+}
+
+void BusPeer::Enqueue(const Bytes& bytes, int byteGapMs) {
+    const Clock::time_point now = Clock::now();
+    Clock::time_point due = outgoing_.empty() ? now : std::max(now, outgoing_.back().due);
+    if (byteGapMs <= 0) {
+        if (!bytes.empty()) outgoing_.push_back({due, bytes});
+        return;
+    }
+    for (std::uint8_t byte : bytes) {
+        outgoing_.push_back({due, Bytes {byte}});
+        due += std::chrono::milliseconds(byteGapMs);
+    }
+}
+
+void BusPeer::PassOver(const Bytes& loose) {
+    if (echo_ != Echo::kChanged || loose.empty()) return;
+    Bytes altered = loose;
+    for (std::uint8_t& byte : altered) byte ^= 0x01;
+    Enqueue(altered, 0);
+}
+
+void BusPeer::Accept(bool givingUp) {
+    Bytes skipped;
+    for (;;) {
+        std::optional<Bytes> frame = givingUp ? parser_.NextGivingUp(skipped) : parser_.Next(skipped);
+        PassOver(skipped);
+        skipped.clear();
+        if (!frame) break;
+        Bytes logical = FlipBody(*frame);
+        if (echo_ == Echo::kChanged) Enqueue(ChangedEcho(*frame), 0);
+        for (const Reply& reply : model_.Respond(logical)) Enqueue(reply.bytes, reply.byteGapMs);
+        frames_.push_back(std::move(logical));
+    }
+    changed_.notify_all();
+}
+
+void BusPeer::OnInput(const std::uint8_t* bytes, std::size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.insert(received_.end(), bytes, bytes + count);
+    lastInput_ = Clock::now();
+    // An adapter returns what it hears at once, before any node can answer.
+    if (echo_ == Echo::kExact) WriteOrLose(master_, bytes, count);
+    parser_.Feed(bytes, count);
+    Accept(false);
+}
+
+void BusPeer::WriteDue() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Clock::time_point now = Clock::now();
+    bool wrote = false;
+    while (!outgoing_.empty() && outgoing_.front().due <= now && master_ >= 0) {
+        Bytes& bytes = outgoing_.front().bytes;
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n <= 0) break;  // the line is full: try again on the next round
+        wrote = true;
+        if (static_cast<std::size_t>(n) < bytes.size()) {
+            bytes.erase(bytes.begin(), bytes.begin() + n);
+            break;
+        }
+        outgoing_.pop_front();
+    }
+    if (master_ < 0) outgoing_.clear();
+    if (wrote || outgoing_.empty()) changed_.notify_all();
+}
+
+void BusPeer::WriteNoise() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!noise_ || master_ < 0) return;
+    std::uint8_t bytes[2];
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random_());
+    WriteOrLose(master_, bytes, sizeof bytes);
+}
+
+void BusPeer::Run() {
+    std::uint8_t buffer[512];
+    for (;;) {
+        int timeoutMs = kMaxPollMs;
+        int master = -1;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) return;
+            const Clock::time_point now = Clock::now();
+            if (hangUpAt_ && *hangUpAt_ <= now) {
+                CloseMaster();
+                hungUp_ = true;
+                hangUpAt_.reset();
+                outgoing_.clear();
+                changed_.notify_all();
+            }
+            if (parser_.HasPending() && now - lastInput_ >= std::chrono::milliseconds(kIdleGiveUpMs))
+                Accept(true);
+            if (!outgoing_.empty()) timeoutMs = std::min(timeoutMs, MillisecondsUntil(outgoing_.front().due, now));
+            if (hangUpAt_) timeoutMs = std::min(timeoutMs, MillisecondsUntil(*hangUpAt_, now));
+            if (parser_.HasPending())
+                timeoutMs = std::min(timeoutMs, MillisecondsUntil(lastInput_ + std::chrono::milliseconds(kIdleGiveUpMs), now));
+            if (noise_) timeoutMs = 1;
+            master = master_;
+        }
+        // At least 1 ms: a full line must not turn waiting into spinning.
+        pollfd watch[2] = {{master, POLLIN, 0}, {wake_, POLLIN, 0}};
+        ::poll(watch, 2, std::max(timeoutMs, 1));
+        if (watch[1].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+        }
+        if (master >= 0 && (watch[0].revents & POLLIN)) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) OnInput(buffer, static_cast<std::size_t>(n));
+        } else if (master >= 0 && (watch[0].revents & (POLLHUP | POLLERR))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        WriteDue();
+        WriteNoise();
+    }
+}
+
+}  // namespace brennic::peer

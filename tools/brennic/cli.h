@@ -1,0 +1,58 @@
+// Shared pieces of the brennic command-line tool.
+#ifndef BRENNIC_TOOLS_CLI_H
+#define BRENNIC_TOOLS_CLI_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brennic::cli {
+
+// Exit codes.
+constexpr int kOk = 0;
+constexpr int kFailure = 1;  // protocol or data failure
+constexpr int kUsage = 2;
+
+// Arguments of one subcommand: options with values, flags and operands.
+class Arguments {
+public:
+    // valueOptions: options that take a value ("--port"); flagOptions:
+    // options that don't ("--xml"). Returns false and sets error on an
+    // unknown option or a missing value.
+    bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+               const std::vector<std::string>& flagOptions, std::string& error);
+    bool Has(const std::string& option) const;
+    std::string Value(const std::string& option, const std::string& fallback = {}) const;
+    const std::vector<std::string>& Operands() const { return operands_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> options_;
+    std::vector<std::string> operands_;
+};
+
+// Prints "brennic: message" on stderr and returns code.
+int Fail(int code, const std::string& message);
+
+// The whole content of a file, or of standard input for "-" or "".
+bool ReadInput(const std::string& name, std::string& content, std::string& error);
+
+// Bytes from hexadecimal text with any separators and optional 0x prefixes.
+bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, std::string& error);
+
+// Each byte through a format in which "##" stands for the two hex digits:
+// the text before the first '#' precedes, the text after the last '#'
+// follows every byte (the program's output rule).
+std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std::string& format);
+
+// <folder of this program>/Profiles.
+std::string DefaultProfilesFolder();
+
+// Opens a port for a subcommand, with an error that says what to do.
+// Installs the byte trace on stderr when verbose.
+bool OpenPort(const std::string& port, bool verbose, std::string& error);
+// As OpenPort, for listening only: nothing is sent (no echo probe).
+bool OpenListeningPort(const std::string& port, bool verbose, std::string& error);
+
+}  // namespace brennic::cli
+
+#endif

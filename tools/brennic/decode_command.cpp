@@ -1,0 +1,79 @@
+// brennic decode: wire bytes -> checked frame -> message XML.
+#include <cstdio>
+#include <sstream>
+
+#include "cli.h"
+#include "codec/frame.h"
+#include "codec/profiles.h"
+#include "codec/send.h"
+#include "commands.h"
+#include "frame_check.h"
+
+namespace brennic::cli {
+namespace {
+
+const char kHelp[] =
+    "usage: brennic decode [--profiles DIR] [HEX...|-]\n"
+    "\n"
+    "Checks one frame given in wire form (the bytes as arguments; any\n"
+    "separators, 0x prefixes allowed) and prints it as message XML, with the\n"
+    "fields of its profile. With - or no bytes, reads one frame per line from\n"
+    "standard input.\n"
+    "\n"
+    "  --profiles DIR  folder of the profiles (default: Profiles beside the program);\n"
+    "                  standard messages (40-7F) use BrennicMessages_R0.7.xml, the\n"
+    "                  others the profile of the sender's node type\n"
+    "\n"
+    "example: brennic decode BF F4 FF FE FF FF FD FF FF 08 A9\n";
+
+// Decodes one line's frame; false when it is not a good frame.
+bool DecodeOne(const std::string& text, const std::string& profiles, std::string& out, std::string& error) {
+    std::vector<std::uint8_t> wire;
+    if (!ParseHexBytes(text, wire, error)) return false;
+    error = CheckWireFrame(wire);
+    if (!error.empty()) return false;
+    std::uint8_t logical[kFrameRecordSize] = {};
+    std::copy(wire.begin(), wire.end(), logical);
+    InvertFrameBody(logical, wire.size());
+    out = DecodeFrameText(logical, profiles + "/" + NodeTypeProfileFile(logical[2] >> 4),
+                          profiles + "/" + kStandardProfileFile);
+    return true;
+}
+
+}  // namespace
+
+int DecodeCommand(const Args& args) {
+    Arguments a;
+    std::string error;
+    if (!a.Parse(args, {"--profiles"}, {"--help"}, error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    const std::string profiles = a.Value("--profiles", DefaultProfilesFolder());
+
+    std::string out;
+    const Args& operands = a.Operands();
+    if (!operands.empty() && !(operands.size() == 1 && operands[0] == "-")) {
+        std::string text;
+        for (const std::string& operand : operands) text += operand + " ";
+        if (!DecodeOne(text, profiles, out, error)) return Fail(kFailure, error);
+        std::fputs(out.c_str(), stdout);
+        std::fputs("\n", stdout);
+        return kOk;
+    }
+    std::string input;
+    if (!ReadInput("-", input, error)) return Fail(kFailure, error);
+    std::istringstream lines(input);
+    std::string line;
+    int status = kOk;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (DecodeOne(line, profiles, out, error)) {
+            std::fputs(out.c_str(), stdout);
+            std::fputs("\n", stdout);
+        } else {
+            status = Fail(kFailure, "line " + std::to_string(number) + ": " + error);
+        }
+    }
+    return status;
+}
+
+}  // namespace brennic::cli

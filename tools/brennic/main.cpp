@@ -1,0 +1,54 @@
+// brennic: the bus library from the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli.h"
+#include "commands.h"
+
+namespace {
+
+const char kUsageText[] =
+    "usage: brennic COMMAND [OPTIONS]\n"
+    "\n"
+    "Frames of the RS485 window-covering bus from the command line.\n"
+    "\n"
+    "commands:\n"
+    "  encode   message XML -> frame in wire form\n"
+    "  decode   wire bytes -> checked frame -> message XML\n"
+    "  ports    the host's serial ports\n"
+    "  send     send a message, check its echo, print the reply\n"
+    "  nodes    discover the nodes on the bus\n"
+    "  monitor  listen to the bus and print every frame\n"
+    "\n"
+    "brennic COMMAND --help tells more. Exit codes: 0 ok, 1 protocol or data\n"
+    "failure, 2 usage error.\n";
+
+struct Command {
+    const char* name;
+    int (*run)(const brennic::cli::Args&);
+};
+
+const Command kCommands[] = {
+    {"encode", brennic::cli::EncodeCommand}, {"decode", brennic::cli::DecodeCommand},
+    {"ports", brennic::cli::PortsCommand},   {"send", brennic::cli::SendCommand},
+    {"nodes", brennic::cli::NodesCommand},   {"monitor", brennic::cli::MonitorCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(kUsageText, stderr);
+        return brennic::cli::kUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        std::fputs(kUsageText, stdout);
+        return brennic::cli::kOk;
+    }
+    for (const Command& command : kCommands) {
+        if (name == command.name) return command.run(brennic::cli::Args(argv + 2, argv + argc));
+    }
+    return brennic::cli::Fail(brennic::cli::kUsage, "unknown command '" + name + "'; see brennic --help");
+}
