@@ -2,7 +2,7 @@
 // system's own wire form, and it must find frames behind stray bytes.
 #include <gtest/gtest.h>
 
-#include "support/bus_peer.h"
+#include "bus_peer.h"
 
 namespace brennic::peer {
 namespace {

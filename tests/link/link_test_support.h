@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "brennic.h"
-#include "support/bus_peer.h"
+#include "bus_peer.h"
 
 namespace brennic::test {
 

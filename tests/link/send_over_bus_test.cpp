@@ -7,7 +7,7 @@
 #include "brennic.h"
 #include "codec/result_buffer.h"
 #include "codec/xml_support.h"
-#include "support/bus_peer.h"
+#include "bus_peer.h"
 
 namespace brennic {
 namespace {

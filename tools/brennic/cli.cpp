@@ -71,6 +71,14 @@ std::string Arguments::Value(const std::string& option, const std::string& fallb
     return value;
 }
 
+std::vector<std::string> Arguments::Values(const std::string& option) const {
+    std::vector<std::string> values;
+    for (const auto& item : options_) {
+        if (item.first == option) values.push_back(item.second);
+    }
+    return values;
+}
+
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "brennic: %s\n", message.c_str());
     return code;
@@ -95,6 +103,21 @@ bool ReadInput(const std::string& name, std::string& content, std::string& error
     text << file.rdbuf();
     content = text.str();
     return true;
+}
+
+XmlDocumentPtr ReadMessageInput(const std::string& name, std::string& error) {
+    std::string text;
+    if (!ReadInput(name, text, error)) return nullptr;
+    XmlDocumentPtr document = ParseXmlBytes(text);
+    if (!document) {
+        error = "the input is not well-formed XML";
+        return nullptr;
+    }
+    if (document->GetRoot()->GetName() != wxS("message")) {
+        error = "the root element is <" + NarrowText(document->GetRoot()->GetName()) + ">, not <message>";
+        return nullptr;
+    }
+    return document;
 }
 
 namespace {

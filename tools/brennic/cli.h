@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/xml_support.h"
+
 namespace brennic::cli {
 
 // Exit codes.
@@ -23,6 +25,8 @@ public:
                const std::vector<std::string>& flagOptions, std::string& error);
     bool Has(const std::string& option) const;
     std::string Value(const std::string& option, const std::string& fallback = {}) const;
+    // Every value of an option given several times, in order.
+    std::vector<std::string> Values(const std::string& option) const;
     const std::vector<std::string>& Operands() const { return operands_; }
 
 private:
@@ -35,6 +39,10 @@ int Fail(int code, const std::string& message);
 
 // The whole content of a file, or of standard input for "-" or "".
 bool ReadInput(const std::string& name, std::string& content, std::string& error);
+
+// A message XML document from a file or standard input; null with error
+// set when it cannot be read, does not parse or is not a <message>.
+XmlDocumentPtr ReadMessageInput(const std::string& name, std::string& error);
 
 // Bytes from hexadecimal text with any separators and optional 0x prefixes.
 bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, std::string& error);

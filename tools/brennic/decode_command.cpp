@@ -37,6 +37,7 @@ bool DecodeOne(const std::string& text, const std::string& profiles, std::string
     InvertFrameBody(logical, wire.size());
     out = DecodeFrameText(logical, profiles + "/" + NodeTypeProfileFile(logical[2] >> 4),
                           profiles + "/" + kStandardProfileFile);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
     return true;
 }
 

@@ -33,14 +33,8 @@ int EncodeCommand(const Args& args) {
     if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
     if (a.Operands().size() > 1) return Fail(kUsage, "encode takes one file; see brennic encode --help");
 
-    std::string text;
-    if (!ReadInput(a.Operands().empty() ? "-" : a.Operands()[0], text, error)) return Fail(kFailure, error);
-    const XmlDocumentPtr document = ParseXmlBytes(text);
-    if (!document) return Fail(kFailure, "the input is not well-formed XML");
-    if (document->GetRoot()->GetName() != wxS("message")) {
-        return Fail(kFailure, "the root element is <" + NarrowText(document->GetRoot()->GetName()) +
-                                  ">, not <message>");
-    }
+    const XmlDocumentPtr document = ReadMessageInput(a.Operands().empty() ? "-" : a.Operands()[0], error);
+    if (!document) return Fail(kFailure, error);
     VondraV3Frame::Record frame = VondraV3Frame(*document).GetFrame();
     const unsigned length = FrameLength(frame.data());
     if (!a.Has("--logical")) InvertFrameBody(frame.data(), length);

@@ -36,12 +36,12 @@ int SendCommand(const Args& args) {
     if (!a.Has("--port")) return Fail(kUsage, "send needs --port; `brennic ports` lists them");
     if (a.Operands().size() > 1) return Fail(kUsage, "send takes one file");
 
-    std::string text;
-    if (!ReadInput(a.Operands().empty() ? "-" : a.Operands()[0], text, error)) return Fail(kFailure, error);
-    const XmlDocumentPtr document = ParseXmlBytes(text);
-    if (!document) return Fail(kFailure, "the input is not well-formed XML");
-    if (document->GetRoot()->GetName() != wxS("message")) return Fail(kFailure, "the root element is not <message>");
     if (!OpenPort(a.Value("--port"), a.Has("--verbose"), error)) return Fail(kFailure, error);
+    const XmlDocumentPtr document = ReadMessageInput(a.Operands().empty() ? "-" : a.Operands()[0], error);
+    if (!document) {
+        BRENNIC_Close();
+        return Fail(kFailure, error);
+    }
 
     const int echo = SendMessage(document.get());
     const bool ackRequested = (VondraV3Frame(*document).GetFrame()[1] & 0x80u) != 0;
@@ -58,10 +58,10 @@ int SendCommand(const Args& args) {
     int status = echo == kSent ? kOk : kFailure;
     if (BRENNIC_ReadFrameRaw(reply)) {
         const std::string profiles = a.Value("--profiles", DefaultProfilesFolder());
-        std::printf("reply: %s\n%s\n", BRENNIC_GetLastRawFrameRead(),
-                    DecodeFrameText(reply, profiles + "/" + NodeTypeProfileFile(reply[2] >> 4),
-                                    profiles + "/" + kStandardProfileFile)
-                        .c_str());
+        std::string decoded = DecodeFrameText(reply, profiles + "/" + NodeTypeProfileFile(reply[2] >> 4),
+                                              profiles + "/" + kStandardProfileFile);
+        while (!decoded.empty() && decoded.back() == '\n') decoded.pop_back();
+        std::printf("reply: %s\n%s\n", BRENNIC_GetLastRawFrameRead(), decoded.c_str());
     } else {
         std::printf("reply: none\n");
         if (ackRequested) status = kFailure;

@@ -1,4 +1,4 @@
-#include "support/bus_peer.h"
+#include "bus_peer.h"
 
 #include "codec/frame.h"
 
@@ -205,6 +205,16 @@ void BusPeer::SetEcho(Echo echo) {
     echo_ = echo;
 }
 
+void BusPeer::SetByteTime(std::chrono::microseconds byteTime) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    byteTime_ = byteTime;
+}
+
+void BusPeer::SetReplyTransform(std::function<Bytes(const Bytes&)> transform) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replyTransform_ = std::move(transform);
+}
+
 void BusPeer::AddNode(const Node& node) {
     std::lock_guard<std::mutex> lock(mutex_);
     model_.AddNode(node);
@@ -277,13 +287,16 @@ bool BusPeer::WaitUntilSent(int timeoutMs) const {
 void BusPeer::Enqueue(const Bytes& bytes, int byteGapMs) {
     const Clock::time_point now = Clock::now();
     Clock::time_point due = outgoing_.empty() ? now : std::max(now, outgoing_.back().due);
-    if (byteGapMs <= 0) {
+    // A byte can go no faster than the line allows.
+    const Clock::duration gap = byteGapMs > 0 ? Clock::duration(std::chrono::milliseconds(byteGapMs))
+                                              : Clock::duration(byteTime_);
+    if (gap == Clock::duration::zero()) {
         if (!bytes.empty()) outgoing_.push_back({due, bytes});
         return;
     }
     for (std::uint8_t byte : bytes) {
         outgoing_.push_back({due, Bytes {byte}});
-        due += std::chrono::milliseconds(byteGapMs);
+        due += gap;
     }
 }
 
@@ -303,7 +316,9 @@ void BusPeer::Accept(bool givingUp) {
         if (!frame) break;
         Bytes logical = FlipBody(*frame);
         if (echo_ == Echo::kChanged) Enqueue(ChangedEcho(*frame), 0);
-        for (const Reply& reply : model_.Respond(logical)) Enqueue(reply.bytes, reply.byteGapMs);
+        for (const Reply& reply : model_.Respond(logical)) {
+            Enqueue(replyTransform_ ? replyTransform_(reply.bytes) : reply.bytes, reply.byteGapMs);
+        }
         frames_.push_back(std::move(logical));
     }
     changed_.notify_all();
@@ -314,7 +329,13 @@ void BusPeer::OnInput(const std::uint8_t* bytes, std::size_t count) {
     received_.insert(received_.end(), bytes, bytes + count);
     lastInput_ = Clock::now();
     // An adapter returns what it hears at once, before any node can answer.
-    if (echo_ == Echo::kExact) WriteOrLose(master_, bytes, count);
+    if (echo_ == Echo::kExact) {
+        if (byteTime_.count() > 0) {
+            Enqueue(Bytes(bytes, bytes + count), 0);
+        } else {
+            WriteOrLose(master_, bytes, count);
+        }
+    }
     parser_.Feed(bytes, count);
     Accept(false);
 }

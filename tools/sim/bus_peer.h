@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -131,6 +132,13 @@ public:
     const std::string& DevicePath() const { return devicePath_; }
 
     void SetEcho(Echo echo);
+    // Paces everything the bus sends, echo included, at one byte per
+    // byteTime, as a real line does (4800 baud 8O1: 11 bits, 2292 us).
+    // Zero (the default) sends at once.
+    void SetByteTime(std::chrono::microseconds byteTime);
+    // Applied to every answer of the nodes before it goes out (fault
+    // injection: corrupt, cut short, add noise). Runs on the peer's thread.
+    void SetReplyTransform(std::function<Bytes(const Bytes&)> transform);
     void AddNode(const Node& node);
     void Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t> destination = std::nullopt);
 
@@ -188,6 +196,8 @@ private:
     bool noise_ = false;
     std::optional<Clock::time_point> hangUpAt_;
     Echo echo_;
+    std::chrono::microseconds byteTime_ {0};
+    std::function<Bytes(const Bytes&)> replyTransform_;
     BusModel model_;
     WireStreamParser parser_;
     Clock::time_point lastInput_ {};

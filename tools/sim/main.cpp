@@ -1,0 +1,98 @@
+// brennic-sim: an echoing RS485 adapter and the nodes behind it, on a
+// pseudo-terminal, for working without hardware.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cli.h"
+#include "commands.h"
+#include "codec/numbers.h"
+#include "codec/profiles.h"
+#include "simulated_bus.h"
+
+namespace {
+
+using brennic::cli::Fail;
+
+const char kHelp[] =
+    "usage: brennic-sim [OPTIONS]\n"
+    "\n"
+    "Creates a pseudo-terminal that behaves like an echoing RS485 adapter with\n"
+    "bus nodes behind it, prints its device path (give it to --port, or to\n"
+    "BRENNIC_Open), and runs until Ctrl-C. The nodes answer discovery with\n"
+    "announcements, version queries with version replies, and each GET_ message\n"
+    "of their profiles with the matching POST_ message.\n"
+    "\n"
+    "  --nodes FILE        node list (<nodelist><node address type swversion/>);\n"
+    "                      default: Profiles/virtualnodelist.xml beside the program\n"
+    "  --profiles DIR      profiles for the replies (default: Profiles beside the program)\n"
+    "  --replies FILE      reply table: lines \"REQUEST REPLY [BYTE...]\" in hex\n"
+    "  --link PATH         also make a symbolic link PATH to the device (removed at exit)\n"
+    "  --fast              no pacing (default: 4800 baud 8O1, 2.29 ms a byte)\n"
+    "  --silent ADDRESS    this node announces itself but answers nothing else\n"
+    "  --corrupt-replies   flip a bit in every answer\n"
+    "  --short-replies     cut every answer 3 bytes short\n"
+    "  --noise             3 random bytes before every answer\n"
+    "  --no-echo           the adapter returns nothing\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    brennic::cli::Arguments a;
+    std::string error;
+    if (!a.Parse(brennic::cli::Args(argv + 1, argv + argc),
+                 {"--nodes", "--profiles", "--replies", "--link", "--silent"},
+                 {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help"}, error)) {
+        return Fail(brennic::cli::kUsage, error);
+    }
+    if (a.Has("--help")) return std::fputs(kHelp, stdout), 0;
+    if (!a.Operands().empty()) return Fail(brennic::cli::kUsage, "brennic-sim takes no operands; see --help");
+
+    const std::string profiles = brennic::cli::DefaultProfilesFolder();
+    brennic::sim::Options options;
+    options.nodeListFile = a.Value("--nodes", profiles + "/virtualnodelist.xml");
+    options.profilesFolder = a.Value("--profiles", profiles);
+    options.replyTableFile = a.Value("--replies");
+    options.paced = !a.Has("--fast");
+    options.faults.corruptReplies = a.Has("--corrupt-replies");
+    options.faults.shortReplies = a.Has("--short-replies");
+    options.faults.noiseBeforeReplies = a.Has("--noise");
+    options.faults.noEcho = a.Has("--no-echo");
+    for (const std::string& address : a.Values("--silent")) {
+        const brennic::UnsignedReading r = brennic::ReadUnsigned(address, 16);
+        if (!r.IsNumber() || r.value > 0xFFFFFF) return Fail(brennic::cli::kUsage, "not a node address: " + address);
+        options.faults.silentNodes.insert(r.value);
+    }
+
+    // Signals are taken by sigwait below, not by a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    brennic::peer::BusPeer bus;
+    if (!bus.Ready()) return Fail(brennic::cli::kFailure, "cannot create a pseudo-terminal");
+    std::vector<brennic::peer::Node> nodes;
+    if (!brennic::sim::ConfigureBus(bus, options, nodes, error)) return Fail(brennic::cli::kFailure, error);
+
+    const std::string link = a.Value("--link");
+    if (!link.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(link, ec);
+        std::filesystem::create_symlink(bus.DevicePath(), link, ec);
+        if (ec) return Fail(brennic::cli::kFailure, "cannot make the link " + link + ": " + ec.message());
+    }
+    std::printf("%s\n", bus.DevicePath().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "brennic-sim: %zu node(s) on %s, %s; Ctrl-C ends\n", nodes.size(),
+                 bus.DevicePath().c_str(), options.paced ? "paced at 4800 baud 8O1" : "not paced");
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    if (!link.empty()) std::filesystem::remove(link);
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "simulated_bus.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "codec/numbers.h"
+#include "codec/profiles.h"
+#include "codec/vondra_frame.h"
+#include "codec/xml_support.h"
+
+namespace brennic::sim {
+namespace {
+
+using peer::Bytes;
+
+peer::Node NodeFromElement(const wxXmlNode* element) {
+    peer::Node node;
+    node.address = ReadUnsigned(XmlAttribute(element, "address", "0"), 16).value & 0xFFFFFFu;
+    node.type = static_cast<std::uint8_t>(ReadUnsigned(XmlAttribute(element, "type", "0"), 10).value & 0x0Fu);
+    // "%07d%c%02d": seven digits, a letter, two digits.
+    const std::string version = XmlAttribute(element, "swversion", "");
+    node.answersVersion = version.size() >= 10;
+    if (node.answersVersion) {
+        node.versionNumber = ReadUnsigned(version.substr(0, version.size() - 3), 10).value & 0xFFFFFFu;
+        node.versionLetter = version[version.size() - 3];
+        node.versionIndex = static_cast<std::uint8_t>(ReadUnsigned(version.substr(version.size() - 2), 10).value);
+    }
+    return node;
+}
+
+// The wire frame of a profile's message, sent by a node to the host, with
+// the values the profile leaves at their defaults.
+Bytes ReplyFrame(const wxXmlNode& definition, const peer::Node& node) {
+    wxXmlDocument message;
+    auto* root = new wxXmlNode(definition);
+    SetXmlAttribute(root, wxS("sourceaddress"), wxString::Format(wxS("%06X"), node.address));
+    SetXmlAttribute(root, wxS("destinationaddress"), wxString::Format(wxS("%06X"), peer::kHostAddress));
+    SetXmlAttribute(root, wxS("sourcenodetype"), wxString::Format(wxS("%X"), node.type));
+    SetXmlAttribute(root, wxS("ack"), wxS("0"));
+    message.SetRoot(root);
+    VondraV3Frame::Record frame = VondraV3Frame(message).GetFrame();
+    const unsigned length = FrameLength(frame.data());
+    InvertFrameBody(frame.data(), length);
+    return Bytes(frame.begin(), frame.begin() + length);
+}
+
+void CollectMessages(const wxXmlNode* node, std::vector<const wxXmlNode*>& messages) {
+    for (; node != nullptr; node = NextElementSibling(node)) {
+        if (node->GetName() == wxS("message")) messages.push_back(node);
+        CollectMessages(FirstElementChild(node), messages);
+    }
+}
+
+// Every GET_X of a node's profiles is answered with its POST_X. Discovery
+// and version queries stay with the node model.
+void AddProfileReplies(peer::BusPeer& bus, const peer::Node& node, const std::string& folder) {
+    for (const std::string& file : {std::string(NodeTypeProfileFile(node.type)), std::string(kStandardProfileFile)}) {
+        const XmlDocumentPtr profile = LoadXmlFile(folder + "/" + file);
+        if (!profile) continue;
+        std::vector<const wxXmlNode*> messages;
+        CollectMessages(profile->GetRoot(), messages);
+        for (const wxXmlNode* request : messages) {
+            const std::string name = XmlAttribute(request, "name", "");
+            if (name.rfind("GET_", 0) != 0) continue;
+            const auto msg = static_cast<std::uint8_t>(ReadUnsigned(XmlAttribute(request, "msg", "0"), 16).value);
+            if (msg == peer::kDiscoveryRequest || msg == peer::kVersionQuery) continue;
+            for (const wxXmlNode* reply : messages) {
+                if (XmlAttribute(reply, "name", "") == "POST_" + name.substr(4)) {
+                    bus.Answer(msg, peer::Reply{ReplyFrame(*reply, node)}, node.address);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Lines "REQUEST REPLY [PARAMETER...]" in hex; # starts a comment.
+bool AddReplyTable(peer::BusPeer& bus, const std::vector<peer::Node>& nodes, const Options& options,
+                   std::string& error) {
+    std::ifstream file(options.replyTableFile);
+    if (!file) {
+        error = "cannot read the reply table " + options.replyTableFile;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::vector<unsigned> values;
+        for (std::string word; words >> word;) {
+            const UnsignedReading r = ReadUnsigned(word, 16);
+            if (!r.IsNumber() || r.value > 0xFF) {
+                error = options.replyTableFile + ":" + std::to_string(number) + ": not a hex byte: " + word;
+                return false;
+            }
+            values.push_back(r.value);
+        }
+        if (values.empty()) continue;
+        if (values.size() < 2 || values.size() > 22) {
+            error = options.replyTableFile + ":" + std::to_string(number) + ": want REQUEST REPLY and 0 to 20 bytes";
+            return false;
+        }
+        const Bytes parameters(values.begin() + 2, values.end());
+        for (const peer::Node& node : nodes) {
+            if (options.faults.silentNodes.count(node.address) != 0) continue;
+            bus.Answer(static_cast<std::uint8_t>(values[0]),
+                       peer::Reply{peer::WireFrame(static_cast<std::uint8_t>(values[1]), node.type, node.address,
+                                                   peer::kHostAddress, parameters)},
+                       node.address);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, std::string& error) {
+    const XmlDocumentPtr document = LoadXmlFile(path);
+    if (!document || document->GetRoot()->GetName() != wxS("nodelist")) {
+        error = "cannot read the node list " + path + " (a <nodelist> of <node address type swversion/>)";
+        return false;
+    }
+    for (const wxXmlNode* node = FirstElementChild(document->GetRoot()); node; node = NextElementSibling(node)) {
+        if (node->GetName() == wxS("node")) nodes.push_back(NodeFromElement(node));
+    }
+    return true;
+}
+
+bool ConfigureBus(peer::BusPeer& bus, const Options& options, std::vector<peer::Node>& nodes, std::string& error) {
+    if (!ReadNodeList(options.nodeListFile, nodes, error)) return false;
+    bus.SetEcho(options.faults.noEcho ? peer::Echo::kNone : peer::Echo::kExact);
+    bus.SetByteTime(options.paced ? kByteTime4800 : std::chrono::microseconds(0));
+    for (peer::Node& node : nodes) {
+        const bool silent = options.faults.silentNodes.count(node.address) != 0;
+        if (silent) node.answersVersion = false;
+        bus.AddNode(node);
+        if (!silent) AddProfileReplies(bus, node, options.profilesFolder);
+    }
+    if (!options.replyTableFile.empty() && !AddReplyTable(bus, nodes, options, error)) return false;
+
+    const Faults faults = options.faults;
+    if (faults.corruptReplies || faults.shortReplies || faults.noiseBeforeReplies) {
+        auto random = std::make_shared<std::mt19937>(4800u);
+        bus.SetReplyTransform([faults, random](const Bytes& reply) {
+            Bytes out = reply;
+            if (faults.corruptReplies && out.size() > 9) out[9] ^= 0x10;
+            if (faults.shortReplies && out.size() > 3) out.resize(out.size() - 3);
+            if (faults.noiseBeforeReplies) {
+                Bytes noisy;
+                for (int i = 0; i < 3; ++i) noisy.push_back(static_cast<std::uint8_t>((*random)()));
+                noisy.insert(noisy.end(), out.begin(), out.end());
+                out = noisy;
+            }
+            return out;
+        });
+    }
+    return true;
+}
+
+}  // namespace brennic::sim

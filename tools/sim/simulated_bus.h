@@ -1,0 +1,44 @@
+// The bus simulator's configuration of the bus peer: nodes from a node-list
+// file, replies built from the profiles or a reply table, and faults.
+#ifndef BRENNIC_TOOLS_SIMULATED_BUS_H
+#define BRENNIC_TOOLS_SIMULATED_BUS_H
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bus_peer.h"
+
+namespace brennic::sim {
+
+// 4800 baud, 8 data bits, odd parity, 1 stop bit: 11 bits a byte.
+constexpr std::chrono::microseconds kByteTime4800{2292};
+
+struct Faults {
+    std::set<std::uint32_t> silentNodes;  // announce themselves, answer nothing else
+    bool corruptReplies = false;          // one bit flipped in every answer
+    bool shortReplies = false;            // every answer loses its last 3 bytes
+    bool noiseBeforeReplies = false;      // 3 random bytes before every answer
+    bool noEcho = false;                  // the adapter returns nothing
+};
+
+struct Options {
+    std::string nodeListFile;
+    std::string profilesFolder;
+    std::string replyTableFile;  // optional
+    bool paced = true;
+    Faults faults;
+};
+
+// Nodes of a node-list document (<nodelist><node address type swversion/>).
+bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, std::string& error);
+
+// Configures the peer: nodes, echo, pacing, replies and faults.
+bool ConfigureBus(peer::BusPeer& bus, const Options& options, std::vector<peer::Node>& nodes,
+                  std::string& error);
+
+}  // namespace brennic::sim
+
+#endif
