@@ -113,6 +113,7 @@ int MonitorCommand(const Args& args) {
     PcapWriter pcap;
     if (a.Has("--pcap") && !pcap.Open(a.Value("--pcap"), error)) return Fail(kFailure, error);
     if (!OpenListeningPort(a.Value("--port"), a.Has("--verbose"), error)) return Fail(kFailure, error);
+    std::fprintf(stderr, "listening on %s (Ctrl-C ends)\n", a.Value("--port").c_str());
 
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
