@@ -55,6 +55,7 @@ int NodesCommand(const Args& args) {
                     profile.c_str(), XmlAttribute(node, "swversion", "-").c_str());
         ++count;
     }
+    std::fflush(stdout);
     std::fprintf(stderr, "%d node(s)\n", count);
     return kOk;
 }
