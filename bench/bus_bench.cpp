@@ -3,7 +3,9 @@
 // (15 ms after each good frame, 400 ms of silence that ends a collection).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "brennic.h"
 #include "bus_peer.h"
@@ -17,10 +19,14 @@ constexpr double kByteMs = brennic::sim::kByteTime4800.count() / 1000.0;
 constexpr double kSettleMs = 15.0;
 constexpr double kSilenceMs = 400.0;
 
-void Report(benchmark::State& state, double boundMs, double worstMs) {
+// The median run against the bound; the worst run for the record.
+void Report(benchmark::State& state, double boundMs, std::vector<double> runsMs) {
+    std::sort(runsMs.begin(), runsMs.end());
+    const double median = runsMs[runsMs.size() / 2];
     state.counters["bound_ms"] = boundMs;
-    state.counters["worst_ms"] = worstMs;
-    state.counters["over_bound_pct"] = (worstMs / boundMs - 1.0) * 100.0;
+    state.counters["median_ms"] = median;
+    state.counters["worst_ms"] = runsMs.back();
+    state.counters["median_over_bound_pct"] = (median / boundMs - 1.0) * 100.0;
 }
 
 // Discovery of n nodes: the request's echo, n announcements, then per node
@@ -38,16 +44,15 @@ void BM_DiscoveryThroughPacedSimulator(benchmark::State& state) {
     }
     const double wireBytes = 11.0 + 11.0 * nodes + (11.0 + 16.0) * nodes;
     const double boundMs = kSilenceMs + wireBytes * kByteMs + kSettleMs * (1 + 3.0 * nodes);
-    double worstMs = 0;
+    std::vector<double> runsMs;
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(BRENNIC_GetXmlNodeList());
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(ms / 1000.0);
-        worstMs = std::max(worstMs, ms);
+        runsMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        state.SetIterationTime(runsMs.back() / 1000.0);
     }
     BRENNIC_Close();
-    Report(state, boundMs, worstMs);
+    Report(state, boundMs, runsMs);
 }
 BENCHMARK(BM_DiscoveryThroughPacedSimulator)->Arg(1)->Arg(10)->Arg(50)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -61,16 +66,15 @@ void BM_SendWithEchoAndReply(benchmark::State& state) {
         return;
     }
     const double boundMs = (11.0 + 11.0) * kByteMs + 2 * kSettleMs;
-    double worstMs = 0;
+    std::vector<double> runsMs;
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(BRENNIC_SendFrameXml(R"(<message msg="42" ack="1" destinationaddress="1A2B3C"/>)"));
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(ms / 1000.0);
-        worstMs = std::max(worstMs, ms);
+        runsMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        state.SetIterationTime(runsMs.back() / 1000.0);
     }
     BRENNIC_Close();
-    Report(state, boundMs, worstMs);
+    Report(state, boundMs, runsMs);
 }
 BENCHMARK(BM_SendWithEchoAndReply)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

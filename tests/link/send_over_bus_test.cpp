@@ -1,6 +1,8 @@
 // The send and read entry points end to end, over a pseudo-terminal adapter.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #define BRENNIC_WITH_WXSTRING
@@ -55,6 +57,24 @@ TEST_F(SendOverBusTest, ReplyIsDecodedWithTheProfileOfItsNodeType) {
     // What went out is what the library says it sent.
     ASSERT_TRUE(bus_->WaitForFrames(1, 1000));
     EXPECT_EQ(HexText(peer::FlipBody(bus_->Frames().front())), BRENNIC_GetLastRawFrameSent());
+}
+
+// The node-type profiles are found beside the executable, whatever the
+// working directory; standard and named profiles follow the working directory.
+TEST_F(SendOverBusTest, NodeTypeProfilesComeFromTheExecutableFolder) {
+    OpenWith(Echo::kExact);
+    char previous[4096] = {};
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir("/"), 0);
+    bus_->Answer(0x80, Reply{WireFrame(0x80, 0, 0x000123, 0xFFFFFE, {1, 2, 3, 4, 5, 6, 7, 8})});
+    const XmlDocumentPtr reply = ParseXmlBytes(BRENNIC_SendFrameXml(kRawRequest));
+    bus_->Answer(0x42, Reply{WireFrame(0x61, 2, 0x000123, 0xFFFFFE, {'K'})});
+    const XmlDocumentPtr standard = ParseXmlBytes(BRENNIC_SendFrameXml(R"(<message msg="42"/>)"));
+    ASSERT_EQ(::chdir(previous), 0);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(XmlAttribute(reply->GetRoot(), "name", "<none>"), "RAW_8_BYTES");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(XmlAttribute(standard->GetRoot(), "name", "<none>"), "<none>");
 }
 
 TEST_F(SendOverBusTest, StandardReplyKeepsItsFields) {
