@@ -4,11 +4,11 @@
 
 #include "brennic.h"
 #include "codec/frame.h"
+#include "link/line_io.h"
 #include "link/serial_link.h"
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace brennic {
 namespace {
@@ -59,7 +59,7 @@ extern "C" BRENNIC_API bool BRENNIC_ReadFrameRaw(unsigned char* frame) {
         }
         const unsigned expected = frame[length - 2] * 256u + frame[length - 1];
         good = (sum & 0xFFFFu) == expected;
-        if (good) std::this_thread::sleep_for(kSettleAfterFrame);
+        if (good) CurrentLineIo().Sleep(kSettleAfterFrame);
     }
     RecordRead(frame, body + 2);
     return good;

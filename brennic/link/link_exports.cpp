@@ -48,6 +48,13 @@ bool LinkOpenListening(const std::string& path) {
 
 void LinkDrain() { Link().port.Discard(kReadTimeoutMs, kDrainLimitMs); }
 
+void LinkAdoptLine(int fd, const std::string& name, bool echoExpected) {
+    LinkState& link = Link();
+    link.port.Adopt(fd, name);
+    link.virtualMode = false;
+    link.echoExpected = echoExpected;
+}
+
 bool LinkEchoExpected() { return Link().echoExpected; }
 bool LinkVirtualMode() { return Link().virtualMode; }
 std::string LinkLastErrorText() { return Link().port.LastError(); }

@@ -28,6 +28,10 @@ void LinkDrain();
 // expected and virtual mode cleared. Closes an earlier port first.
 bool LinkOpenListening(const std::string& path);
 
+// Makes fd the open port without configuring it, with the given echo
+// setting: the way tests and fuzzing put a scripted line under the link.
+void LinkAdoptLine(int fd, const std::string& name, bool echoExpected);
+
 bool LinkEchoExpected();
 bool LinkVirtualMode();
 

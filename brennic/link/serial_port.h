@@ -22,6 +22,9 @@ public:
     // Opens, locks and configures the device at path. On any failure the
     // device is closed again and the reason is kept in LastError().
     bool Open(const std::string& path);
+    // Takes over a descriptor that is already open, without touching its
+    // settings: for lines that are not ttys (a scripted line in tests).
+    void Adopt(int fd, const std::string& path);
     // False when nothing was open or the host reported an error on close.
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }

@@ -1,6 +1,8 @@
 // The Linux host layer of the serial link: termios, poll and sysfs.
 #include "serial_port.h"
 
+#include "line_io.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,12 +20,14 @@
 namespace brennic {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = LineIo::Clock;
+
+Clock::time_point Now() { return CurrentLineIo().Now(); }
 
 // Milliseconds left until deadline, rounded up so that a wait never turns
 // into poll(0) while time remains; 0 once it has passed.
 int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = deadline - Clock::now();
+    const auto left = deadline - Now();
     if (left <= Clock::duration::zero()) return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     return ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms);
@@ -86,6 +90,13 @@ bool SerialPort::Open(const std::string& path) {
     return true;
 }
 
+void SerialPort::Adopt(int fd, const std::string& path) {
+    Close();
+    fd_ = fd;
+    path_ = path;
+    lastError_.clear();
+}
+
 bool SerialPort::Configure() {
     termios settings {};
     if (::tcgetattr(fd_, &settings) != 0) return Fail("cannot read the line settings of", errno);
@@ -127,10 +138,10 @@ bool SerialPort::Close() {
 
 std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t count, int timeoutMs) {
     if (fd_ < 0 || count == 0) return 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = Now() + std::chrono::milliseconds(timeoutMs);
     std::size_t got = 0;
     while (got < count) {
-        const ssize_t n = ::read(fd_, bytes + got, count - got);
+        const ssize_t n = CurrentLineIo().Read(fd_, bytes + got, count - got);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
             continue;
@@ -147,7 +158,7 @@ std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t count, int timeout
         const int waitMs = MillisecondsLeft(deadline);
         if (waitMs == 0) break;
         pollfd watch {fd_, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, waitMs);
+        const int ready = CurrentLineIo().Poll(&watch, 1, waitMs);
         if (ready < 0 && errno != EINTR) break;
         // Without POLLIN a hang-up or error has nothing more to give.
         if (ready > 0 && (watch.revents & POLLIN) == 0) {
@@ -160,10 +171,10 @@ std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t count, int timeout
 
 std::size_t SerialPort::Write(const std::uint8_t* bytes, std::size_t count) {
     if (fd_ < 0 || count == 0) return 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WriteLimitMs(count));
+    const Clock::time_point deadline = Now() + std::chrono::milliseconds(WriteLimitMs(count));
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd_, bytes + done, count - done);
+        const ssize_t n = CurrentLineIo().Write(fd_, bytes + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -179,7 +190,7 @@ std::size_t SerialPort::Write(const std::uint8_t* bytes, std::size_t count) {
             break;
         }
         pollfd watch {fd_, POLLOUT, 0};
-        const int ready = ::poll(&watch, 1, waitMs);
+        const int ready = CurrentLineIo().Poll(&watch, 1, waitMs);
         if (ready < 0 && errno != EINTR) break;
         if (ready > 0 && (watch.revents & POLLOUT) == 0) break;
     }
@@ -188,16 +199,16 @@ std::size_t SerialPort::Write(const std::uint8_t* bytes, std::size_t count) {
 
 void SerialPort::Discard(int silenceMs, int limitMs) {
     if (fd_ < 0) return;
-    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(limitMs);
+    const Clock::time_point limit = Now() + std::chrono::milliseconds(limitMs);
     std::uint8_t scratch[256];
     for (;;) {
         const int left = MillisecondsLeft(limit);
         if (left == 0) return;
         pollfd watch {fd_, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, std::min(silenceMs, left));
+        const int ready = CurrentLineIo().Poll(&watch, 1, std::min(silenceMs, left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (watch.revents & POLLIN) == 0) return;
-        const ssize_t n = ::read(fd_, scratch, sizeof scratch);
+        const ssize_t n = CurrentLineIo().Read(fd_, scratch, sizeof scratch);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
     }
 }
