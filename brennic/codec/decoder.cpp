@@ -102,19 +102,23 @@ void AddFieldValue(wxXmlNode& field, ParameterReader& area) {
 
 }  // namespace
 
-XmlDocumentPtr VondraV3Frame::ToMessageXml() const {
+XmlDocumentPtr DecodeFrame(const std::uint8_t* frame, std::unique_ptr<wxXmlNode> definition) {
     auto document = std::make_unique<wxXmlDocument>();
-    std::unique_ptr<wxXmlNode> root = FindMessageDefinition(frame_[0]);
+    std::unique_ptr<wxXmlNode> root = std::move(definition);
     if (!root) root = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, wxS("message"));
-    AddHeaderAttributes(*root, frame_.data());
+    AddHeaderAttributes(*root, frame);
 
-    const std::size_t length = frame_[1] & 0x1Fu;
-    ParameterReader area(frame_.data(), length > kMinFrameLength ? length - kMinFrameLength : 0);
+    const std::size_t length = frame[1] & 0x1Fu;
+    ParameterReader area(frame, length > kMinFrameLength ? length - kMinFrameLength : 0);
     for (wxXmlNode* field = FirstElementChild(root.get()); field; field = NextElementSibling(field)) {
         AddFieldValue(*field, area);
     }
     document->SetRoot(root.release());
     return document;
+}
+
+XmlDocumentPtr VondraV3Frame::ToMessageXml() const {
+    return DecodeFrame(frame_.data(), FindMessageDefinition(frame_[0]));
 }
 
 }  // namespace brennic

@@ -94,13 +94,16 @@ const wxXmlDocument* LoadProfile(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<wxXmlNode> FindMessageInDocument(const wxXmlDocument& document, std::uint8_t id) {
+    const wxXmlNode* match = LastMatch(document.GetRoot(), id, nullptr);
+    if (match == nullptr) return nullptr;
+    return std::make_unique<wxXmlNode>(*match);
+}
+
 std::unique_ptr<wxXmlNode> FindMessageInProfile(const std::string& path, std::uint8_t id) {
     const wxXmlDocument* document = LoadProfile(path);
     if (document == nullptr) return nullptr;
-    const wxXmlNode* match = LastMatch(document->GetRoot(), id, nullptr);
-    if (match == nullptr) return nullptr;
-    auto copy = std::make_unique<wxXmlNode>(*match);
-    return copy;
+    return FindMessageInDocument(*document, id);
 }
 
 }  // namespace brennic

@@ -32,6 +32,8 @@ inline bool IsStandardMessage(std::uint8_t id) { return id >= 0x40 && id <= 0x7F
 // the profile at path whose msg, read as hex, matches id in its low 8 bits.
 // Returns a deep copy owned by the caller, or null.
 std::unique_ptr<wxXmlNode> FindMessageInProfile(const std::string& path, std::uint8_t id);
+// The same search in a document already parsed.
+std::unique_ptr<wxXmlNode> FindMessageInDocument(const wxXmlDocument& document, std::uint8_t id);
 
 }  // namespace brennic
 

@@ -46,6 +46,10 @@ private:
     std::string standardProfile_;
 };
 
+// The decoding behind ToMessageXml: the 31-byte logical frame as message
+// XML, on the given copy of its definition (null: header attributes only).
+XmlDocumentPtr DecodeFrame(const std::uint8_t* frame, std::unique_ptr<wxXmlNode> definition);
+
 }  // namespace brennic
 
 #endif

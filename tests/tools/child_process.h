@@ -37,6 +37,7 @@ public:
     std::string Output();  // what is left on standard output after it ended
     std::string Error() const;
     void Interrupt();
+    int Pid() const { return pid_; }
 
 private:
     int pid_ = -1;

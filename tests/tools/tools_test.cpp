@@ -197,7 +197,7 @@ TEST(ToolMonitor, ReportsFramesGarbageAndBadChecksumsAndWritesPcap) {
 
     const peer::Bytes first = peer::NodeAnnouncement(0x1A2B3C, 2);
     const peer::Bytes second = peer::VersionReply(0x1A2B3C, 12345, 'A', 5);
-    const peer::Bytes third = peer::WireFrame(0x61, 2, 0x1A2B3C, 0xFFFFFE, {'O', 'K'});
+    const peer::Bytes third = peer::WireFrame(0x61, 2, 0x1A2B3C, 0xFFFFFE, {'O', '\n', 'K'});
     peer::Bytes stream = {0x00, 0xFF, 0x37};  // no plausible length anywhere
     stream.insert(stream.end(), first.begin(), first.end());
     const peer::Bytes corrupted = peer::CorruptByte(first, 4);
@@ -212,7 +212,7 @@ TEST(ToolMonitor, ReportsFramesGarbageAndBadChecksumsAndWritesPcap) {
     EXPECT_NE(out.find("!! bad checksum, 11 byte(s) skipped"), std::string::npos) << out;
     EXPECT_NE(out.find("POST_NODE_ADDR  1A2B3C -> FFFFFE"), std::string::npos) << out;
     EXPECT_NE(out.find("POST_NODE_VERSION  1A2B3C -> FFFFFE  Software number=003039"), std::string::npos) << out;
-    EXPECT_NE(out.find("Node label=OK"), std::string::npos) << out;
+    EXPECT_NE(out.find("Node label=O\\x0AK\n"), std::string::npos) << out;  // one line a frame
     EXPECT_NE(monitor.Error().find("3 frame(s), 2 error(s)"), std::string::npos) << monitor.Error();
 
     const std::vector<std::uint8_t> file = ReadBytes(pcap);
@@ -226,6 +226,44 @@ TEST(ToolMonitor, ReportsFramesGarbageAndBadChecksumsAndWritesPcap) {
         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), file.begin() + static_cast<long>(at) + 16));
         at += 16 + frame.size();
     }
+}
+
+long ResidentKilobytes(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+TEST(ToolMonitor, MemoryStaysFlatOverALongRun) {
+    peer::BusPeer bus(peer::Echo::kNone);
+    ASSERT_TRUE(bus.Ready());
+    constexpr int kFrames = 20000;
+    Background monitor(kTool, {"monitor", "--port", bus.DevicePath(), "--count", std::to_string(kFrames)});
+    ASSERT_TRUE(monitor.WaitForError("listening on", 5000)) << monitor.Error();
+    peer::Bytes stream;
+    for (int i = 0; i < kFrames; ++i) {
+        const peer::Bytes frame =
+            peer::WireFrame(0x61, 2, 0x1A2B3C, 0xFFFFFE, {'O', static_cast<std::uint8_t>('A' + i % 26)});
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        if (i % 100 == 0) stream.push_back(0x00);  // a stray byte now and then
+    }
+    bus.Send(stream);
+    long early = -1;
+    long late = -1;
+    int lines = 0;
+    for (int line = 1; line < kFrames; ++line) {
+        if (monitor.ReadLine(20000).empty()) break;
+        lines = line;
+        if (line == 4000) early = ResidentKilobytes(monitor.Pid());
+        if (line == kFrames - 100) late = ResidentKilobytes(monitor.Pid());
+    }
+    ASSERT_EQ(monitor.Wait(60000), 0) << monitor.Error() << " after " << lines << " lines";
+    ASSERT_GT(early, 0);
+    ASSERT_GT(late, 0);
+    EXPECT_LT(late - early, 2048) << "resident set grew from " << early << " kB to " << late << " kB";
 }
 
 }  // namespace

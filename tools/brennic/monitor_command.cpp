@@ -48,6 +48,21 @@ std::string TimeText(std::chrono::system_clock::time_point when) {
     return text;
 }
 
+// One line per frame: control characters in field values are shown escaped.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string Summary(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
     std::uint8_t logical[kFrameRecordSize] = {};
     std::copy(wire.begin(), wire.end(), logical);
@@ -61,7 +76,7 @@ std::string Summary(const std::vector<std::uint8_t>& wire, const std::string& pr
     text += "  " + XmlAttribute(root, "sourceaddress", "") + " -> " + XmlAttribute(root, "destinationaddress", "");
     if (logical[1] & 0x80u) text += "  ack";
     for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-        text += "  " + XmlAttribute(field, "name", "field") + "=" + XmlAttribute(field, "value", "?");
+        text += "  " + XmlAttribute(field, "name", "field") + "=" + Printable(XmlAttribute(field, "value", "?"));
     }
     return text;
 }
