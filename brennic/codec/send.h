@@ -3,9 +3,12 @@
 #define BRENNIC_CODEC_SEND_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <wx/xml/xml.h>
+
+#include "vondra_frame.h"
 
 namespace brennic {
 
@@ -18,6 +21,12 @@ constexpr int kNoEcho = 2;
 // transmits it and, when the adapter echoes, reads the echo back and
 // compares it with the frame built.
 int SendMessage(const wxXmlDocument* message);
+// The same for a frame already built.
+int SendFrameRecord(const VondraV3Frame::Record& frame);
+
+// 8-bit message text to its frame, the fast way when it can; nothing when
+// the text does not parse.
+std::optional<VondraV3Frame::Record> EncodeText(const char* text);
 
 // The message XML text of a received logical frame (31 bytes), decoded with
 // the given profile paths.

@@ -7,6 +7,7 @@
 #include "frame.h"
 #include "link/frame_reception.h"
 #include "link/serial_link.h"
+#include "message_stream.h"
 #include "profiles.h"
 #include "result_buffer.h"
 #include "send.h"
@@ -16,10 +17,6 @@
 
 namespace brennic {
 namespace {
-
-XmlDocumentPtr ParseMessageText(const char* text) {
-    return text != nullptr ? ParseXmlBytes(text) : nullptr;
-}
 
 // Reads the echo of a frame built in logical form and compares it over the
 // frame's length.
@@ -34,9 +31,20 @@ int CheckFrameEcho(const VondraV3Frame::Record& sent) {
 
 int SendMessage(const wxXmlDocument* message) {
     const VondraV3Frame frame = message != nullptr ? VondraV3Frame(*message) : VondraV3Frame(wxXmlDocument());
-    const VondraV3Frame::Record built = frame.GetFrame();
-    TransmitFrame(built.data());
-    return CheckFrameEcho(built);
+    return SendFrameRecord(frame.GetFrame());
+}
+
+int SendFrameRecord(const VondraV3Frame::Record& frame) {
+    TransmitFrame(frame.data());
+    return CheckFrameEcho(frame);
+}
+
+std::optional<VondraV3Frame::Record> EncodeText(const char* text) {
+    if (text == nullptr) return std::nullopt;
+    if (auto frame = EncodeMessageText(text)) return frame;
+    const XmlDocumentPtr document = ParseXmlBytes(text);
+    if (!document) return std::nullopt;
+    return VondraV3Frame(*document).GetFrame();
 }
 
 std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
@@ -53,9 +61,9 @@ using namespace brennic;
 
 extern "C" BRENNIC_API const char* BRENNIC_SendFrameXml(const char* messageXml) {
     const char* result = SetResultText(kDefaultMessageText);
-    const XmlDocumentPtr document = ParseMessageText(messageXml);
-    if (!document) return result;
-    SendMessage(document.get());  // the echo is consumed; its outcome does not matter here
+    const std::optional<VondraV3Frame::Record> frame = EncodeText(messageXml);
+    if (!frame) return result;
+    SendFrameRecord(*frame);  // the echo is consumed; its outcome does not matter here
 
     std::uint8_t reply[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(reply)) return result;
@@ -66,8 +74,7 @@ extern "C" BRENNIC_API const char* BRENNIC_SendFrameXml(const char* messageXml) 
 extern "C" BRENNIC_API int BRENNIC_SendFrameXmlOnly(const char* messageXml) {
     // Text that does not parse still goes to the encoder, whose frame of
     // zeros is not sent; the echo is awaited all the same.
-    const XmlDocumentPtr document = ParseMessageText(messageXml);
-    return SendMessage(document.get());
+    return SendFrameRecord(EncodeText(messageXml).value_or(VondraV3Frame::Record{}));
 }
 
 extern "C" BRENNIC_API int BRENNIC_SendFrame(int msg, int len, int ext, int ack, int destinationnodetype,

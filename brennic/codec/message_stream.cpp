@@ -1,0 +1,82 @@
+#include "message_stream.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace brennic {
+namespace {
+
+// Well inside the tree's own limit, so the tree never refuses what this
+// path accepted.
+constexpr int kMaxStreamDepth = 200;
+
+struct StreamState {
+    XML_Parser parser = nullptr;
+    FrameBuilder builder;
+    int depth = 0;
+    bool rootIsMessage = false;
+    bool tooDeep = false;
+};
+
+AttributeText Find(const XML_Char** attributes, const char* name) {
+    for (int i = 0; attributes[i] != nullptr; i += 2) {
+        if (std::strcmp(attributes[i], name) == 0) return std::string_view(attributes[i + 1]);
+    }
+    return std::nullopt;
+}
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto* state = static_cast<StreamState*>(data);
+    if (++state->depth > kMaxStreamDepth) {
+        state->tooDeep = true;
+        XML_StopParser(state->parser, XML_FALSE);
+        return;
+    }
+    if (state->depth == 1) {
+        state->rootIsMessage = std::strcmp(name, "message") == 0;
+        if (state->rootIsMessage) state->builder.Header([&](const char* n) { return Find(attributes, n); });
+    } else if (state->depth == 2 && state->rootIsMessage) {
+        state->builder.Field(Find(attributes, "type"), Find(attributes, "value"));
+    }
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char*) { --static_cast<StreamState*>(data)->depth; }
+
+// Like the tree's loader, entity references in content are passed over
+// instead of expanded: the frame never depends on content.
+void XMLCALL OnDefault(void*, const XML_Char*, int) {}
+
+}  // namespace
+
+std::optional<FrameBuilder::Record> EncodeMessageText(std::string_view bytes) {
+    // One character per byte, handed to the parser as UTF-8, as the tree's
+    // loader does.
+    std::string utf8;
+    utf8.reserve(bytes.size() + 16);
+    for (char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    StreamState state;
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+    if (!parser) return std::nullopt;
+    state.parser = parser.get();
+    XML_SetUserData(parser.get(), &state);
+    XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+    XML_SetDefaultHandler(parser.get(), OnDefault);
+    if (utf8.size() > 0x7FFFFFFF) return std::nullopt;
+    const XML_Status status = XML_Parse(parser.get(), utf8.data(), static_cast<int>(utf8.size()), XML_TRUE);
+    if (status != XML_STATUS_OK || state.tooDeep) return std::nullopt;
+    if (!state.rootIsMessage) return FrameBuilder::Record{};
+    return state.builder.Finish();
+}
+
+}  // namespace brennic
