@@ -1,10 +1,12 @@
-// Any profile and any frame: the decoder's text always parses again, and
-// never depends on bytes outside the frame's parameter area.
+// Any profile and any frame: the decoder's text always parses again, never
+// depends on bytes outside the frame's parameter area, and the direct text
+// writer says byte for byte what the tree says.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "codec/decoded_text.h"
 #include "codec/profiles.h"
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
@@ -14,7 +16,11 @@ namespace {
 std::string Decode(const std::uint8_t* frame, const wxXmlDocument* profile) {
     std::unique_ptr<wxXmlNode> definition;
     if (profile != nullptr) definition = brennic::FindMessageInDocument(*profile, frame[0]);
-    return brennic::SaveXmlBytes(*brennic::DecodeFrame(frame, std::move(definition)));
+    std::string direct;
+    const bool written = brennic::WriteDecodedText(frame, definition.get(), direct);
+    const std::string tree = brennic::SaveXmlBytes(*brennic::DecodeFrame(frame, std::move(definition)));
+    if (written && direct != tree) std::abort();
+    return tree;
 }
 
 }  // namespace

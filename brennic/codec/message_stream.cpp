@@ -1,9 +1,12 @@
 #include "message_stream.h"
 
+#include "plain_message_reader.h"
+
 #include <expat.h>
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace brennic {
@@ -49,9 +52,27 @@ void XMLCALL OnEnd(void* data, const XML_Char*) { --static_cast<StreamState*>(da
 // instead of expanded: the frame never depends on content.
 void XMLCALL OnDefault(void*, const XML_Char*, int) {}
 
+// One parser per thread, reset for each text: creating one costs more than
+// parsing a short message. Its hash salt is drawn once, at random, so that
+// crafted attribute names cannot be aimed at its tables.
+XML_Parser ReusedParser() {
+    struct Owner {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        unsigned long salt = std::random_device{}();
+        ~Owner() {
+            if (parser != nullptr) XML_ParserFree(parser);
+        }
+    };
+    thread_local Owner owner;
+    if (owner.parser == nullptr || XML_ParserReset(owner.parser, nullptr) != XML_TRUE) return nullptr;
+    XML_SetHashSalt(owner.parser, owner.salt);
+    return owner.parser;
+}
+
 }  // namespace
 
 std::optional<FrameBuilder::Record> EncodeMessageText(std::string_view bytes) {
+    if (auto frame = ReadPlainMessage(bytes)) return frame;
     // One character per byte, handed to the parser as UTF-8, as the tree's
     // loader does.
     std::string utf8;
@@ -66,14 +87,13 @@ std::optional<FrameBuilder::Record> EncodeMessageText(std::string_view bytes) {
         }
     }
     StreamState state;
-    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
-    if (!parser) return std::nullopt;
-    state.parser = parser.get();
-    XML_SetUserData(parser.get(), &state);
-    XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-    XML_SetDefaultHandler(parser.get(), OnDefault);
-    if (utf8.size() > 0x7FFFFFFF) return std::nullopt;
-    const XML_Status status = XML_Parse(parser.get(), utf8.data(), static_cast<int>(utf8.size()), XML_TRUE);
+    XML_Parser parser = ReusedParser();
+    if (parser == nullptr || utf8.size() > 0x7FFFFFFF) return std::nullopt;
+    state.parser = parser;
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(parser, OnStart, OnEnd);
+    XML_SetDefaultHandler(parser, OnDefault);
+    const XML_Status status = XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), XML_TRUE);
     if (status != XML_STATUS_OK || state.tooDeep) return std::nullopt;
     if (!state.rootIsMessage) return FrameBuilder::Record{};
     return state.builder.Finish();

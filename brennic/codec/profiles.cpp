@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <array>
+#include <bitset>
 #include <map>
 
+#include "decoded_text.h"
 #include "numbers.h"
 #include "xml_support.h"
 
@@ -64,6 +67,10 @@ struct CachedProfile {
     off_t size = 0;
     struct timespec modified {};
     XmlDocumentPtr document;  // null for a file that did not parse
+    // Per message identifier, once asked for: its definition prepared for
+    // writing decoded text, or null when the profile has none.
+    std::array<std::unique_ptr<const PreparedMessage>, 256> prepared;
+    std::bitset<256> preparedKnown;
 };
 
 constexpr std::size_t kMaxCachedProfiles = 64;
@@ -73,23 +80,36 @@ bool SameFile(const CachedProfile& cached, const struct stat& info) {
            cached.modified.tv_sec == info.st_mtim.tv_sec && cached.modified.tv_nsec == info.st_mtim.tv_nsec;
 }
 
-const wxXmlDocument* LoadProfile(const std::string& path) {
+std::map<std::string, CachedProfile>& Cache() {
     static std::map<std::string, CachedProfile> cache;
+    return cache;
+}
+
+// The cache entry of the profile at path, current with the file on disk;
+// null when the path is not a regular file.
+CachedProfile* LoadCachedProfile(const std::string& path) {
+    std::map<std::string, CachedProfile>& cache = Cache();
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         cache.erase(path);
         return nullptr;
     }
     auto found = cache.find(path);
-    if (found != cache.end() && SameFile(found->second, info)) return found->second.document.get();
+    if (found != cache.end() && SameFile(found->second, info)) return &found->second;
     if (found == cache.end() && cache.size() >= kMaxCachedProfiles) cache.clear();
     CachedProfile& entry = cache[path];
+    entry = CachedProfile{};
     entry.device = info.st_dev;
     entry.inode = info.st_ino;
     entry.size = info.st_size;
     entry.modified = info.st_mtim;
     entry.document = LoadXmlFile(path);
-    return entry.document.get();
+    return &entry;
+}
+
+const wxXmlDocument* LoadProfile(const std::string& path) {
+    CachedProfile* entry = LoadCachedProfile(path);
+    return entry != nullptr ? entry->document.get() : nullptr;
 }
 
 }  // namespace
@@ -98,6 +118,22 @@ std::unique_ptr<wxXmlNode> FindMessageInDocument(const wxXmlDocument& document, 
     const wxXmlNode* match = LastMatch(document.GetRoot(), id, nullptr);
     if (match == nullptr) return nullptr;
     return std::make_unique<wxXmlNode>(*match);
+}
+
+const PreparedMessage* FindPreparedMessage(const std::string& path, std::uint8_t id) {
+    CachedProfile* entry = LoadCachedProfile(path);
+    if (entry == nullptr || !entry->document) return nullptr;
+    if (!entry->preparedKnown.test(id)) {
+        const wxXmlNode* match = LastMatch(entry->document->GetRoot(), id, nullptr);
+        if (match != nullptr) entry->prepared[id] = PrepareMessage(*match);
+        entry->preparedKnown.set(id);
+    }
+    return entry->prepared[id].get();
+}
+
+const wxXmlNode* FindCachedMessage(const std::string& path, std::uint8_t id) {
+    const wxXmlDocument* document = LoadProfile(path);
+    return document != nullptr ? LastMatch(document->GetRoot(), id, nullptr) : nullptr;
 }
 
 std::unique_ptr<wxXmlNode> FindMessageInProfile(const std::string& path, std::uint8_t id) {

@@ -11,6 +11,8 @@
 
 namespace brennic {
 
+struct PreparedMessage;
+
 // Profile path that every encoded frame records for the standard messages,
 // resolved against the working directory.
 extern const char kStandardProfilePath[];
@@ -32,6 +34,12 @@ inline bool IsStandardMessage(std::uint8_t id) { return id >= 0x40 && id <= 0x7F
 // the profile at path whose msg, read as hex, matches id in its low 8 bits.
 // Returns a deep copy owned by the caller, or null.
 std::unique_ptr<wxXmlNode> FindMessageInProfile(const std::string& path, std::uint8_t id);
+// The same search, returning the element inside the library's copy of the
+// profile: valid until the next lookup in that profile.
+const wxXmlNode* FindCachedMessage(const std::string& path, std::uint8_t id);
+// The same search, prepared for writing decoded text (see decoded_text.h),
+// or null when the profile has no such message. Valid as above.
+const PreparedMessage* FindPreparedMessage(const std::string& path, std::uint8_t id);
 // The same search in a document already parsed.
 std::unique_ptr<wxXmlNode> FindMessageInDocument(const wxXmlDocument& document, std::uint8_t id);
 

@@ -4,6 +4,7 @@
 
 #define BRENNIC_WITH_WXSTRING
 #include "brennic.h"
+#include "decoded_text.h"
 #include "frame.h"
 #include "link/frame_reception.h"
 #include "link/serial_link.h"
@@ -49,10 +50,11 @@ std::optional<VondraV3Frame::Record> EncodeText(const char* text) {
 
 std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
                             const std::string& standardProfile) {
-    VondraV3Frame received(frame);
-    received.SetApplicationProfile(applicationProfile);
-    received.SetStandardProfile(standardProfile);
-    return SaveXmlBytes(*received.ToMessageXml());
+    const std::string& profile = IsStandardMessage(frame[0]) ? standardProfile : applicationProfile;
+    std::string text;
+    if (WriteDecodedText(frame, FindPreparedMessage(profile, frame[0]), text)) return text;
+    // Definitions with text or comments inside: the tree writes those.
+    return SaveXmlBytes(*DecodeFrame(frame, std::make_unique<wxXmlNode>(*FindCachedMessage(profile, frame[0]))));
 }
 
 }  // namespace brennic

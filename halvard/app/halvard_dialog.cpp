@@ -24,7 +24,8 @@ constexpr const char* kDialogFontFace = "DejaVu Sans Condensed";
 }  // namespace
 
 HalvardDialog::HalvardDialog(wxWindow* parent, wxWindowID id, const wxString& programFolder)
-    : programFolder_(programFolder.empty() ? halvard::ProgramFolder() : programFolder) {
+    : programFolder_(programFolder.empty() ? halvard::ProgramFolder() : programFolder),
+      profileIndex_(ProfilesPath()) {
     Create(parent, id, _("Halvard -"), wxDefaultPosition, wxDefaultSize, kDialogStyle,
            wxS("wxID_ANY"));
     SetFont(wxFont(kDialogFontPoints, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,

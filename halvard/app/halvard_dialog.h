@@ -11,6 +11,7 @@
 #include "brennic/codec/xml_support.h"
 #include "dialog_ids.h"
 #include "message_sink.h"
+#include "profile_index.h"
 
 class wxBitmapButton;
 class wxCheckBox;
@@ -50,6 +51,8 @@ private:
     // Profile scan and selection (profile_scan.cpp helpers, profile_selection.cpp)
     void ScanProfilesFolder();
     wxString ProfilesPath() const;
+    // Traces how the file's parse went; returns whether it parsed.
+    bool TraceOpening(const wxString& name, bool parsed) const;
     void OnApplicationSelected(wxCommandEvent& event);
     void OnRevisionSelected(wxCommandEvent& event);
     void SelectRevision();
@@ -78,6 +81,8 @@ private:
     DialogIds ids_;
     wxString programFolder_;
     wxArrayString profileFiles_;
+    // Declared after programFolder_, which it is built from.
+    halvard::ProfileIndex profileIndex_;
     brennic::XmlDocumentPtr profileDocument_;
     BrennicProfileMessages* standardPanel_ = nullptr;
     VondraV3ApplicationSpecificProfileMessages* applicationPanel_ = nullptr;

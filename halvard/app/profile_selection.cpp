@@ -25,12 +25,8 @@ void HalvardDialog::ScanProfilesFolder() {
     if (!entries.folderOpened) Trace(wxS("!!! Error to access to /Profiles !!!\n"));
     profileFiles_ = entries.names;
     for (const wxString& name : profileFiles_) {
-        const brennic::XmlDocumentPtr document = halvard::LoadProfileFile(ProfilesPath() + name);
-        if (!document) {
-            Trace(wxS("Problem while opening: ") + name + wxS("\n"));
-            continue;
-        }
-        Trace(wxS("Open: ") + name + wxS("\n"));
+        const brennic::XmlDocumentPtr document = profileIndex_.Parse(name);
+        if (!TraceOpening(name, document != nullptr)) continue;
         const wxXmlNode* root = halvard::ProfileRoot(*document);
         if (root == nullptr) continue;
         const wxString application = halvard::ProfileApplication(root);
@@ -39,23 +35,24 @@ void HalvardDialog::ScanProfilesFolder() {
     }
 }
 
+bool HalvardDialog::TraceOpening(const wxString& name, bool parsed) const {
+    Trace((parsed ? wxS("Open: ") : wxS("Problem while opening: ")) + name + wxS("\n"));
+    return parsed;
+}
+
+// Only the roots matter here, and the index knows them for every file that
+// has not changed since it was last read.
 void HalvardDialog::OnApplicationSelected(wxCommandEvent&) {
     notebook_->Hide();
     revisionList_->Hide();
     revisionList_->Clear();
     const wxString application = applicationList_->GetStringSelection();
     for (const wxString& name : profileFiles_) {
-        const brennic::XmlDocumentPtr document = halvard::LoadProfileFile(ProfilesPath() + name);
-        if (!document) {
-            Trace(wxS("Problem while opening: ") + name + wxS("\n"));
-            continue;
-        }
-        Trace(wxS("Open: ") + name + wxS("\n"));
-        const wxXmlNode* root = halvard::ProfileRoot(*document);
-        if (root == nullptr || halvard::ProfileApplication(root) != application) continue;
-        const wxString revision = halvard::ProfileRevision(root);
-        Trace(wxS("==> ") + application + wxS(" R") + revision + wxS("\n"));
-        if (!ContainsNoCase(*revisionList_, revision)) revisionList_->Append(revision);
+        const halvard::ProfileSummary& profile = profileIndex_.Current(name);
+        if (!TraceOpening(name, profile.parsed)) continue;
+        if (!profile.isProfile || profile.application != application) continue;
+        Trace(wxS("==> ") + application + wxS(" R") + profile.revision + wxS("\n"));
+        if (!ContainsNoCase(*revisionList_, profile.revision)) revisionList_->Append(profile.revision);
     }
     if (revisionList_->GetCount() > 0) {
         // The greatest revision in the list's order is the one offered first.
@@ -74,12 +71,16 @@ void HalvardDialog::SelectRevision() {
     const wxString application = applicationList_->GetStringSelection();
     const wxString revision = revisionList_->GetStringSelection();
     for (const wxString& name : profileFiles_) {
-        brennic::XmlDocumentPtr document = halvard::LoadProfileFile(ProfilesPath() + name);
-        if (!document) {
-            Trace(wxS("Problem while opening: ") + name + wxS("\n"));
+        // A file known not to match answers from the index; one that matches,
+        // or may since it changed, is read for its document.
+        const halvard::ProfileSummary* known = profileIndex_.Unchanged(name);
+        if (known != nullptr && !(known->parsed && known->isProfile &&
+                                  known->application == application && known->revision == revision)) {
+            TraceOpening(name, known->parsed);
             continue;
         }
-        Trace(wxS("Open: ") + name + wxS("\n"));
+        brennic::XmlDocumentPtr document = profileIndex_.Parse(name);
+        if (!TraceOpening(name, document != nullptr)) continue;
         const wxXmlNode* root = halvard::ProfileRoot(*document);
         if (root == nullptr || halvard::ProfileApplication(root) != application ||
             halvard::ProfileRevision(root) != revision) {

@@ -12,6 +12,7 @@
 #include "field_reading.h"
 #include "message_list.h"
 #include "message_sink.h"
+#include "xml_text.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ void MessageComposer::UpdateMessage() {
          field != nullptr && index < MAX_FIELDS; field = brennic::NextElementSibling(field), ++index) {
         ReadBack(slots_[index], *field);
     }
-    const std::string text = brennic::SaveXmlUtf8(document);
+    const std::string text = halvard::SaveXmlText(document);
     auto* sink = dynamic_cast<MessageSink*>(host_->GetGrandParent());
     if (sink == nullptr) return;
     sink->SetAddressing(Attribute(*document.GetRoot(), "addressing", "P2P"));

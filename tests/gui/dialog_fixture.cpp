@@ -1,5 +1,8 @@
 #include "dialog_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,10 @@
 #include "trace.h"
 
 namespace fs = std::filesystem;
+
+void PrintTo(const wxString& text, std::ostream* out) {
+    *out << '"' << text.utf8_string() << '"';
+}
 
 TempProgramFolder::TempProgramFolder() {
     std::string pattern = (fs::temp_directory_path() / "halvard-gui-XXXXXX").string();
@@ -28,6 +35,12 @@ TempProgramFolder::~TempProgramFolder() {
 
 void TempProgramFolder::AddProfile(const std::string& name, const std::string& content) const {
     std::ofstream(fs::path(path_) / "Profiles" / name, std::ios::binary) << content;
+}
+
+void TempProgramFolder::SetProfileTime(const std::string& name, std::time_t seconds) const {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    const std::string path = (fs::path(path_) / "Profiles" / name).string();
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }
 
 void TempProgramFolder::SetDefaultXml(const std::string& content) const {

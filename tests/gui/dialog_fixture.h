@@ -4,7 +4,9 @@
 #ifndef HALVARD_TESTS_GUI_DIALOG_FIXTURE_H
 #define HALVARD_TESTS_GUI_DIALOG_FIXTURE_H
 
+#include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@
 #include "brennic/codec/xml_support.h"
 #include "halvard_dialog.h"
 
+// Failure messages show texts as text rather than as arrays of code points.
+void PrintTo(const wxString& text, std::ostream* out);
+
 // A temporary folder laid out like the program's: Profiles/ and default.xml.
 class TempProgramFolder {
 public:
@@ -30,6 +35,10 @@ public:
     TempProgramFolder& operator=(const TempProgramFolder&) = delete;
 
     void AddProfile(const std::string& name, const std::string& content) const;
+    // Dates the entry's modification at the given second of the epoch: an
+    // old date marks a file as settled, one the dialog may answer for from
+    // what it read before.
+    void SetProfileTime(const std::string& name, std::time_t seconds) const;
     void SetDefaultXml(const std::string& content) const;
     void AddProfileFolder(const std::string& name) const;
     void RemoveProfilesFolder() const;

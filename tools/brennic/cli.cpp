@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "brennic.h"
@@ -86,7 +84,9 @@ int Fail(int code, const std::string& message) {
 
 bool ReadInput(const std::string& name, std::string& content, std::string& error) {
     if (name.empty() || name == "-") {
-        content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        char chunk[65536];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) content.append(chunk, n);
         return true;
     }
     struct stat info {};

@@ -3,6 +3,7 @@
 
 #include "cli.h"
 #include "codec/frame.h"
+#include "codec/message_stream.h"
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
 #include "commands.h"
@@ -20,26 +21,72 @@ const char kHelp[] =
     "                   digits, the text before the first # precedes and the text\n"
     "                   after the last # follows every byte (default \"## \")\n"
     "  --logical        print the logical frame (nothing inverted)\n"
+    "  --each-line      every line of the input is one message; one frame a line\n"
     "\n"
     "example: echo '<message msg=\"40\" sourceaddress=\"000001\" destinationaddress=\"000002\"/>' |\n"
     "         brennic encode --format '0x##, '\n";
+
+void PrintFrame(VondraV3Frame::Record frame, bool logical, const std::string& format) {
+    const unsigned length = FrameLength(frame.data());
+    if (!logical) InvertFrameBody(frame.data(), length);
+    std::string line = RenderBytes(frame.data(), length, format);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// One line's message: the streaming encoder when it can, the tree else.
+std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, std::string& error) {
+    if (auto frame = EncodeMessageText(line)) {
+        if (FrameLength(frame->data()) != 0) return frame;
+    }
+    const XmlDocumentPtr document = ParseXmlBytes(line);
+    if (!document) {
+        error = "not well-formed XML";
+        return std::nullopt;
+    }
+    if (document->GetRoot()->GetName() != wxS("message")) {
+        error = "the root element is <" + NarrowText(document->GetRoot()->GetName()) + ">, not <message>";
+        return std::nullopt;
+    }
+    return VondraV3Frame(*document).GetFrame();
+}
 
 }  // namespace
 
 int EncodeCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--format"}, {"--logical", "--help"}, error)) return Fail(kUsage, error);
+    if (!a.Parse(args, {"--format"}, {"--logical", "--each-line", "--help"}, error)) return Fail(kUsage, error);
     if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
     if (a.Operands().size() > 1) return Fail(kUsage, "encode takes one file; see brennic encode --help");
 
-    const XmlDocumentPtr document = ReadMessageInput(a.Operands().empty() ? "-" : a.Operands()[0], error);
-    if (!document) return Fail(kFailure, error);
-    VondraV3Frame::Record frame = VondraV3Frame(*document).GetFrame();
-    const unsigned length = FrameLength(frame.data());
-    if (!a.Has("--logical")) InvertFrameBody(frame.data(), length);
-    std::printf("%s\n", RenderBytes(frame.data(), length, a.Value("--format", "## ")).c_str());
-    return kOk;
+    const std::string input = a.Operands().empty() ? "-" : a.Operands()[0];
+    const std::string format = a.Value("--format", "## ");
+    const bool logical = a.Has("--logical");
+    if (!a.Has("--each-line")) {
+        const XmlDocumentPtr document = ReadMessageInput(input, error);
+        if (!document) return Fail(kFailure, error);
+        PrintFrame(VondraV3Frame(*document).GetFrame(), logical, format);
+        return kOk;
+    }
+    std::string text;
+    if (!ReadInput(input, text, error)) return Fail(kFailure, error);
+    int status = kOk;
+    std::size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const std::optional<VondraV3Frame::Record> frame = EncodeMessageLine(line, error);
+        if (frame) {
+            PrintFrame(*frame, logical, format);
+        } else {
+            status = Fail(kFailure, "line " + std::to_string(number) + ": " + error);
+        }
+    }
+    return status;
 }
 
 }  // namespace brennic::cli

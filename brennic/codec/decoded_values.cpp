@@ -1,0 +1,93 @@
+#include "decoded_values.h"
+
+#include <cstdio>
+
+#include "frame.h"
+#include "numbers.h"
+
+namespace brennic {
+namespace {
+
+std::string Hex(const char* format, unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A zero byte adds no character. Control bytes that XML cannot carry at
+// all become '?', so that the decoded message always parses again.
+void AppendCharacter(std::string& text, unsigned code) {
+    if (code == 0) return;
+    const bool xmlCanCarry = code >= 0x20 || code == '\t' || code == '\n' || code == '\r';
+    text += xmlCanCarry ? static_cast<char>(code) : '?';
+}
+
+}  // namespace
+
+const char* const kHeaderAttributeNames[kHeaderAttributeCount] = {
+    "ack", "ext", "len", "sourcenodetype", "destinationnodetype", "sourceaddress", "destinationaddress"};
+
+std::string MessageIdText(const std::uint8_t* frame) { return Hex("%02X", frame[0]); }
+
+std::array<std::string, kHeaderAttributeCount> HeaderAttributeTexts(const std::uint8_t* frame) {
+    return {Hex("%1X", frame[1] >> 7u),
+            Hex("%1X", (frame[1] >> 5u) & 3u),
+            Hex("%02X", frame[1] & 0x1Fu),
+            Hex("%1X", frame[2] >> 4u),
+            Hex("%1X", frame[2] & 0x0Fu),
+            Hex("%06X", static_cast<unsigned>(frame[5] << 16 | frame[4] << 8 | frame[3])),
+            Hex("%06X", static_cast<unsigned>(frame[8] << 16 | frame[7] << 8 | frame[6]))};
+}
+
+int HeaderAttributeIndex(std::string_view name) {
+    for (int i = 0; i < kHeaderAttributeCount; ++i) {
+        if (name == kHeaderAttributeNames[i]) return i;
+    }
+    return -1;
+}
+
+ParameterReader::ParameterReader(const std::uint8_t* frame)
+    : frame_(frame), areaSize_(FrameLength(frame) > kMinFrameLength ? FrameLength(frame) - kMinFrameLength : 0) {}
+
+// Past the end the offset parks at areaSize_ + 1, where nothing fits.
+void ParameterReader::Advance(std::uint64_t count) {
+    if (offset_ > areaSize_ || count > areaSize_ - offset_) {
+        offset_ = areaSize_ + 1;
+    } else {
+        offset_ += count;
+    }
+}
+
+std::optional<std::string> ParameterReader::Next(std::string_view type, std::optional<std::string_view> size) {
+    unsigned width = 0;
+    if (type == "8-bits") width = 1;
+    else if (type == "16-bits") width = 2;
+    else if (type == "24-bits") width = 3;
+    else if (type == "32-bits") width = 4;
+
+    std::optional<std::string> value;
+    if (width > 0) {
+        if (Fits(width)) {
+            value.emplace();
+            for (unsigned i = width; i-- > 0;) value->append(Hex("%02X", Byte(i)));
+        }
+        Advance(width);
+    } else if (type == "char") {
+        if (Fits(1)) {
+            value.emplace();
+            AppendCharacter(*value, Byte(0));
+        }
+        Advance(1);
+    } else if (type == "string") {
+        // Absent: 20; a text that is not a number gives its leading digits.
+        const std::uint64_t count = ReadUnsigned(size.value_or("20"), 10).value;
+        value.emplace();
+        for (std::uint64_t i = 0; i < count && offset_ + i < areaSize_; ++i) {
+            AppendCharacter(*value, Byte(static_cast<std::size_t>(i)));
+        }
+        Advance(count);
+    }
+    return value;
+}
+
+}  // namespace brennic

@@ -1,0 +1,87 @@
+#include "profile_index.h"
+
+#include <sys/stat.h>
+
+#include "profile_scan.h"
+
+namespace halvard {
+namespace {
+
+// A write within one tick of the file system's clock (up to two seconds on
+// some) leaves the mtime it found. So a stamp vouches for the contents only
+// when the file had been left alone for longer than that before the stamp was
+// taken; a file edited just now is parsed again until it has settled.
+constexpr std::time_t kSettleSeconds = 2;
+
+timespec Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+bool Settled(const FileStamp& stamp, const timespec& stampedAt) {
+    return !stamp.exists || stampedAt.tv_sec - stamp.modified.tv_sec > kSettleSeconds;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
+}
+
+FileStamp StampFile(const wxString& path) {
+    struct stat info {};
+    FileStamp stamp;
+    if (::stat(std::string(path.fn_str()).c_str(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return stamp;
+}
+
+ProfileSummary Summarise(const wxXmlDocument* document) {
+    ProfileSummary summary;
+    if (document == nullptr) return summary;
+    summary.parsed = true;
+    const wxXmlNode* root = ProfileRoot(*document);
+    if (root == nullptr) return summary;
+    summary.isProfile = true;
+    summary.application = ProfileApplication(root);
+    summary.revision = ProfileRevision(root);
+    return summary;
+}
+
+// The clock is read before stat (see Settled), and the stamp is taken before
+// the parse, so an edit that lands in between shows as a change next time
+// rather than passing for the state that was parsed.
+brennic::XmlDocumentPtr ProfileIndex::Parse(const wxString& name) {
+    const timespec stampedAt = Now();
+    const FileStamp stamp = StampFile(folder_ + name);
+    brennic::XmlDocumentPtr document = LoadProfileFile(folder_ + name);
+    ++parses_;
+    entries_[name] = Entry{stamp, Settled(stamp, stampedAt), Summarise(document.get())};
+    return document;
+}
+
+const ProfileSummary* ProfileIndex::Unchanged(const wxString& name) {
+    const auto found = entries_.find(name);
+    if (found == entries_.end() || !found->second.settled) return nullptr;
+    if (StampFile(folder_ + name) != found->second.stamp) return nullptr;
+    return &found->second.summary;
+}
+
+const ProfileSummary& ProfileIndex::Current(const wxString& name) {
+    if (const ProfileSummary* known = Unchanged(name)) return *known;
+    Parse(name);
+    return entries_[name].summary;
+}
+
+}  // namespace halvard
