@@ -4,6 +4,7 @@
 // an X display (xvfb-run -a).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -160,6 +161,29 @@ double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// CPU time of this thread: unlike the wall time, it does not grow when the
+// machine is busy with other work.
+double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Adds the thread CPU time of the timed part of each iteration, in ms.
+class CpuCounter {
+public:
+    void Start() { start_ = ThreadCpuSeconds(); }
+    void Stop() { total_ += ThreadCpuSeconds() - start_; }
+    void Report(benchmark::State& state, double scale = 1e3) const {
+        state.counters[scale == 1e3 ? "cpu_ms" : "cpu_us"] =
+            benchmark::Counter(total_ * scale, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    double start_ = 0;
+    double total_ = 0;
+};
+
 // The dialog open on a folder, with the working directory there too, where
 // the library serves the standard profile from.
 class OpenDialog {
@@ -204,16 +228,20 @@ void BM_StartUp(benchmark::State& state) {
     const ProgramFolder& folder = FolderWith(static_cast<int>(state.range(0)));
     const wxString savedDirectory = wxGetCwd();
     wxSetWorkingDirectory(folder.Path());
+    CpuCounter cpu;
     for (auto _ : state) {
+        cpu.Start();
         const Clock::time_point start = Clock::now();
         auto* dialog = new HalvardDialog(nullptr, wxID_ANY, folder.Path());
         dialog->Show();
         wxYield();
         state.SetIterationTime(Seconds(start));
+        cpu.Stop();
         dialog->Destroy();
         wxTheApp->ProcessIdle();
     }
     wxSetWorkingDirectory(savedDirectory);
+    cpu.Report(state);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -223,16 +251,20 @@ void BM_ApplicationSelection(benchmark::State& state) {
     const wxString applications[] = {wxString(ApplicationName(0)), wxString(ApplicationName(1))};
     auto* revisions = dialog.Find<wxListBox>("ID_LISTBOX_REVISION");
     std::size_t turn = 0;
+    CpuCounter cpu;
     for (auto _ : state) {
+        cpu.Start();
         const Clock::time_point start = Clock::now();
         dialog.Select("ID_LISTBOX_APPLICATION", applications[turn++ % 2]);
         state.SetIterationTime(Seconds(start));
+        cpu.Stop();
         if (revisions->GetCount() != kRevisionsPerApplication) {
             state.SkipWithError("the revision list is not the application's");
             break;
         }
         wxYield();
     }
+    cpu.Report(state);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -242,11 +274,14 @@ void BM_RevisionSelection(benchmark::State& state) {
     const wxString revisions[] = {wxString(Revision(1)), wxString(Revision(2))};
     auto* nodeType = dialog.Find<wxWindow>("ID_STATICTEXT_NODETYPEVALUE");
     std::size_t turn = 0;
+    CpuCounter cpu;
     for (auto _ : state) {
         const std::size_t revision = turn++ % 2;
+        cpu.Start();
         const Clock::time_point start = Clock::now();
         dialog.Select("ID_LISTBOX_REVISION", revisions[revision]);
         state.SetIterationTime(Seconds(start));
+        cpu.Stop();
         // File k of application 0 is revision k and node type k.
         if (nodeType->GetLabel() != wxString::Format(wxS("%zu"), revision + 1)) {
             state.SkipWithError("the pages are not the chosen revision's");
@@ -254,6 +289,7 @@ void BM_RevisionSelection(benchmark::State& state) {
         }
         wxYield();
     }
+    cpu.Report(state);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -273,19 +309,23 @@ void BM_Keystroke(benchmark::State& state) {
     }
     auto* output = dialog.Find<wxTextCtrl>("ID_TEXTCTRL_RAW_FRAME");
     int value = 0;
+    CpuCounter cpu;
     for (auto _ : state) {
         value = (value + 1) % 256;
         const wxString typed = wxString::Format(wxS("%d"), value);
+        cpu.Start();
         const Clock::time_point start = Clock::now();
         fields[static_cast<std::size_t>(value) % fields.size()]->SetValue(typed);
         const wxString frame = output->GetValue();
         state.SetIterationTime(Seconds(start));
+        cpu.Stop();
         benchmark::DoNotOptimize(frame);
         if (frame.empty()) {
             state.SkipWithError("no frame shown");
             break;
         }
     }
+    cpu.Report(state, 1e6);
     state.counters["fields"] = kKeystrokeFields;
 }
 

@@ -19,7 +19,7 @@ TEST(XmlTextTest, WritesWhatTheLibraryWrites) {
     };
     for (const char* text : documents) {
         SCOPED_TRACE(text);
-        const brennic::XmlDocumentPtr document = brennic::ParseXmlBytes(text);
+        const brennic::XmlDocumentPtr document = brennic::ParseXmlUtf8(text);
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(halvard::SaveXmlText(*document), brennic::SaveXmlUtf8(*document));
     }
