@@ -3,7 +3,6 @@
 // in a field of a long message. Runs the real dialog in-process, so it needs
 // an X display (xvfb-run -a).
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 #include <time.h>
 
 #include <chrono>
@@ -169,14 +168,14 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Adds the thread CPU time of the timed part of each iteration, in ms.
+// Adds up the thread CPU time of the timed part of each iteration and
+// reports it per iteration, scaled (1e3: ms, 1e6: us).
 class CpuCounter {
 public:
     void Start() { start_ = ThreadCpuSeconds(); }
     void Stop() { total_ += ThreadCpuSeconds() - start_; }
-    void Report(benchmark::State& state, double scale = 1e3) const {
-        state.counters[scale == 1e3 ? "cpu_ms" : "cpu_us"] =
-            benchmark::Counter(total_ * scale, benchmark::Counter::kAvgIterations);
+    void Report(benchmark::State& state, const char* name, double scale) const {
+        state.counters[name] = benchmark::Counter(total_ * scale, benchmark::Counter::kAvgIterations);
     }
 
 private:
@@ -241,7 +240,7 @@ void BM_StartUp(benchmark::State& state) {
         wxTheApp->ProcessIdle();
     }
     wxSetWorkingDirectory(savedDirectory);
-    cpu.Report(state);
+    cpu.Report(state, "cpu_ms", 1e3);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -264,7 +263,7 @@ void BM_ApplicationSelection(benchmark::State& state) {
         }
         wxYield();
     }
-    cpu.Report(state);
+    cpu.Report(state, "cpu_ms", 1e3);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -289,7 +288,7 @@ void BM_RevisionSelection(benchmark::State& state) {
         }
         wxYield();
     }
-    cpu.Report(state);
+    cpu.Report(state, "cpu_ms", 1e3);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -309,6 +308,7 @@ void BM_Keystroke(benchmark::State& state) {
     }
     auto* output = dialog.Find<wxTextCtrl>("ID_TEXTCTRL_RAW_FRAME");
     int value = 0;
+    wxString previous = output->GetValue();
     CpuCounter cpu;
     for (auto _ : state) {
         value = (value + 1) % 256;
@@ -319,13 +319,14 @@ void BM_Keystroke(benchmark::State& state) {
         const wxString frame = output->GetValue();
         state.SetIterationTime(Seconds(start));
         cpu.Stop();
-        benchmark::DoNotOptimize(frame);
-        if (frame.empty()) {
-            state.SkipWithError("no frame shown");
+        // Each edit gives its field a value it did not have: a new frame.
+        if (frame.empty() || frame == previous) {
+            state.SkipWithError("the edit did not show a new frame");
             break;
         }
+        previous = frame;
     }
-    cpu.Report(state, 1e6);
+    cpu.Report(state, "cpu_us", 1e6);
     state.counters["fields"] = kKeystrokeFields;
 }
 

@@ -1,5 +1,7 @@
 #include "xml_support.h"
 
+#include "xml_writer.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,21 +112,12 @@ XmlDocumentPtr LoadXmlFile(const std::string& path) {
 }
 
 std::string SaveXmlUtf8(const wxXmlDocument& document) {
-    if (document.GetRoot() == nullptr) return {};
-    wxLogNull quiet;
-    wxStringOutputStream stream(nullptr, wxConvUTF8);
-    if (!document.Save(stream, 1)) return {};
-    const wxScopedCharBuffer utf8 = stream.GetString().utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    std::string text;
+    if (WriteXmlDocument(document, text)) return text;
+    return SaveXmlUtf8ThroughWx(document);
 }
 
-std::string SaveXmlBytes(const wxXmlDocument& document) {
-    if (document.GetRoot() == nullptr) return {};
-    wxLogNull quiet;
-    wxStringOutputStream stream(nullptr, wxConvUTF8);
-    if (!document.Save(stream, 1)) return {};
-    return NarrowText(stream.GetString());
-}
+std::string SaveXmlBytes(const wxXmlDocument& document) { return NarrowFromUtf8(SaveXmlUtf8(document)); }
 
 std::string NarrowText(const wxString& text) {
     std::string out;
@@ -145,7 +138,21 @@ wxString WideText(std::string_view bytes) {
 }
 
 std::string NarrowFromUtf8(std::string_view utf8) {
-    return NarrowText(wxString::FromUTF8(utf8.data(), utf8.size()));
+    // Text we wrote ourselves: valid UTF-8, decoded here without a detour
+    // through wide strings.
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+        unsigned code = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
+            code = code << 6 | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+        }
+        out += code <= 0xFF ? static_cast<char>(code) : '?';
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
 }
 
 wxXmlNode* FirstElementChild(const wxXmlNode* node) {

@@ -1,16 +1,12 @@
 #include "frame_format.h"
 
+#include "brennic/codec/frame_format.h"
+#include "brennic/codec/xml_support.h"
+
 namespace halvard {
 
 wxString RenderFrameText(const wxString& rawFrame, const wxString& format) {
-    const wxString prefix = format.BeforeFirst('#');
-    const wxString suffix = format.AfterLast('#');
-    const size_t bytes = rawFrame.length() / 3;
-    wxString out;
-    for (size_t i = 0; i < bytes; ++i) {
-        out << prefix << rawFrame.Mid(3 * i, 2) << suffix;
-    }
-    return out;
+    return brennic::WideText(brennic::RenderFrameText(brennic::NarrowText(rawFrame), brennic::NarrowText(format)));
 }
 
 bool FormatHasByteMarker(const wxString& format) {

@@ -8,7 +8,7 @@
 #include "brennic/brennic.h"
 #include "frame_format.h"
 #include "halvard_dialog.h"
-#include "xml_text.h"
+#include "brennic/codec/xml_support.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void HalvardDialog::SetMessageXml(const wxString& messageXml) {
         brennic::SetXmlAttribute(root, wxS("sourceaddress"), senderId_->GetValue());
         brennic::SetXmlAttribute(root, wxS("ack"), ack_->GetValue() ? wxS("1") : wxS("0"));
         brennic::SetXmlAttribute(root, wxS("destinationnodetype"), nodeTypeValue_->GetLabel());
-        const std::string text = halvard::SaveXmlText(*document);
+        const std::string text = brennic::SaveXmlUtf8(*document);
         request = wxString::FromUTF8(text.data(), text.size());
     }
     SendAndShow(request);

@@ -34,10 +34,10 @@ bool operator==(const FileStamp& a, const FileStamp& b) {
            SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
-FileStamp StampFile(const wxString& path) {
+FileStamp StampFile(const std::string& path) {
     struct stat info {};
     FileStamp stamp;
-    if (::stat(std::string(path.fn_str()).c_str(), &info) != 0) return stamp;
+    if (::stat(path.c_str(), &info) != 0) return stamp;
     stamp.exists = true;
     stamp.device = info.st_dev;
     stamp.inode = info.st_ino;
@@ -63,18 +63,20 @@ ProfileSummary Summarise(const wxXmlDocument* document) {
 // the parse, so an edit that lands in between shows as a change next time
 // rather than passing for the state that was parsed.
 brennic::XmlDocumentPtr ProfileIndex::Parse(const wxString& name) {
+    const wxString fullName = folder_ + name;
+    std::string path(fullName.fn_str());
     const timespec stampedAt = Now();
-    const FileStamp stamp = StampFile(folder_ + name);
-    brennic::XmlDocumentPtr document = LoadProfileFile(folder_ + name);
+    const FileStamp stamp = StampFile(path);
+    brennic::XmlDocumentPtr document = LoadProfileFile(fullName);
     ++parses_;
-    entries_[name] = Entry{stamp, Settled(stamp, stampedAt), Summarise(document.get())};
+    entries_[name] = Entry{std::move(path), stamp, Settled(stamp, stampedAt), Summarise(document.get())};
     return document;
 }
 
 const ProfileSummary* ProfileIndex::Unchanged(const wxString& name) {
     const auto found = entries_.find(name);
     if (found == entries_.end() || !found->second.settled) return nullptr;
-    if (StampFile(folder_ + name) != found->second.stamp) return nullptr;
+    if (StampFile(found->second.path) != found->second.stamp) return nullptr;
     return &found->second.summary;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <string>
 #include <unordered_map>
 
 #include <wx/hashmap.h>
@@ -32,7 +33,7 @@ struct FileStamp {
 bool operator==(const FileStamp& a, const FileStamp& b);
 inline bool operator!=(const FileStamp& a, const FileStamp& b) { return !(a == b); }
 
-FileStamp StampFile(const wxString& path);
+FileStamp StampFile(const std::string& path);
 
 // What a parse of a file told about it.
 struct ProfileSummary {
@@ -65,6 +66,7 @@ public:
 
 private:
     struct Entry {
+        std::string path;  // in the file system's encoding, converted once
         FileStamp stamp;
         // False when the file was modified so shortly before its stamp was
         // taken that a further edit could leave the same stamp behind.

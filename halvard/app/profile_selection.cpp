@@ -72,7 +72,8 @@ void HalvardDialog::SelectRevision() {
     const wxString revision = revisionList_->GetStringSelection();
     for (const wxString& name : profileFiles_) {
         // A file known not to match answers from the index; one that matches,
-        // or may since it changed, is read for its document.
+        // or may since it changed, is read for a fresh document (the pages
+        // add to the document they are given, so none is kept for later).
         const halvard::ProfileSummary* known = profileIndex_.Unchanged(name);
         if (known != nullptr && !(known->parsed && known->isProfile &&
                                   known->application == application && known->revision == revision)) {

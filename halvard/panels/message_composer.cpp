@@ -12,7 +12,6 @@
 #include "field_reading.h"
 #include "message_list.h"
 #include "message_sink.h"
-#include "xml_text.h"
 
 namespace {
 
@@ -123,7 +122,11 @@ void MessageComposer::BuildSelectedMessage() {
 void MessageComposer::BuildField(FieldSlot& slot, const wxXmlNode& field) {
     const wxString name = Attribute(field, "name", "No name");
     const wxString type = Attribute(field, "type", "8-bits");
-    slot.label = new wxStaticText(inner_, wxID_ANY, name + wxS(":"));
+    // A field's label never changes. Left to resize itself, it measures its
+    // text once for the text and again for the font it inherits; sized once
+    // on creation, a page of labels builds measurably faster.
+    slot.label = new wxStaticText(inner_, wxID_ANY, name + wxS(":"), wxDefaultPosition,
+                                  wxDefaultSize, wxST_NO_AUTORESIZE);
     auto* row = new wxBoxSizer(wxVERTICAL);
     row->Add(slot.label, 1, wxEXPAND | wxALL, 1);
     slot.id = wxWindow::NewControlId();
@@ -197,7 +200,7 @@ void MessageComposer::UpdateMessage() {
          field != nullptr && index < MAX_FIELDS; field = brennic::NextElementSibling(field), ++index) {
         ReadBack(slots_[index], *field);
     }
-    const std::string text = halvard::SaveXmlText(document);
+    const std::string text = brennic::SaveXmlUtf8(document);
     auto* sink = dynamic_cast<MessageSink*>(host_->GetGrandParent());
     if (sink == nullptr) return;
     sink->SetAddressing(Attribute(*document.GetRoot(), "addressing", "P2P"));

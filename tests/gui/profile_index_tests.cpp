@@ -114,7 +114,8 @@ TEST_F(ProfileCacheTest, EditsOnDiskBetweenSelectionsChangeTheRevisionList) {
 
 TEST_F(ProfileCacheTest, ProfileThatBreaksIsSkippedAndOneThatIsFixedComesBack) {
     folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup/>"));
-    folder_.AddProfile("s.xml", "<profile application=\"Shade\" guideline_revision=\"R7\" standard=\"std.xml\"/>");
+    folder_.AddProfile("s.xml",
+                       "<profile application=\"Shade\" guideline_revision=\"R7\" standard=\"std.xml\"/>");
     for (const char* name : {"m.xml", "s.xml", "std.xml"}) folder_.SetProfileTime(name, kLongAgo);
     OpenDialog();
     OpenApplication(wxS("Shade"));
@@ -130,7 +131,8 @@ TEST_F(ProfileCacheTest, ProfileThatBreaksIsSkippedAndOneThatIsFixedComesBack) {
     EXPECT_TRUE(Contains(broken, wxS("Problem while opening: s.xml")));
     EXPECT_FALSE(Contains(broken, wxS("Open: s.xml")));
 
-    folder_.AddProfile("s.xml", "<profile application=\"Shade\" guideline_revision=\"R8\" standard=\"std.xml\"/>");
+    folder_.AddProfile("s.xml",
+                       "<profile application=\"Shade\" guideline_revision=\"R8\" standard=\"std.xml\"/>");
     folder_.SetProfileTime("s.xml", kLongAgo + 120);
     const std::vector<wxString> fixed = LinesOfSelecting(wxS("Shade"));
     ASSERT_EQ(Revisions()->GetCount(), 1u);
@@ -191,7 +193,9 @@ TEST_F(ProfileCacheTest, TraceIsTheSameWhetherFilesAreRememberedOrReadAgain) {
             ASSERT_NE(file, nullptr) << name;
             const bool parses = file->content != nullptr && name != wxS("broken.xml");
             expected.push_back((parses ? wxS("Open: ") : wxS("Problem while opening: ")) + name);
-            if (!revisionPass && file->listedAs != nullptr) expected.push_back(wxString::FromUTF8(file->listedAs));
+            if (!revisionPass && file->listedAs != nullptr) {
+                expected.push_back(wxString::FromUTF8(file->listedAs));
+            }
             if (revisionPass && file->selected) expected.push_back(wxS("==> Select !!!"));
         }
     }

@@ -78,6 +78,7 @@ TEST(RepeatedCalls, ExportsWithoutAPort) {
 // The same over a line that answers: echo, replies, discovery.
 TEST(RepeatedCalls, ExportsOverAnAnsweringLine) {
     test::ScriptedLine line;
+    line.KeepWritten(false);
     line.OnWrite([&line](const test::Bytes& written) {
         line.Deliver(written);  // the adapter's echo
         if (written.size() >= 11 && static_cast<std::uint8_t>(~written[0]) == 0x40) {

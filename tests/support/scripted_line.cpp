@@ -42,7 +42,7 @@ ssize_t ScriptedLine::Read(int, void* bytes, std::size_t count) {
 
 ssize_t ScriptedLine::Write(int, const void* bytes, std::size_t count) {
     const auto* in = static_cast<const std::uint8_t*>(bytes);
-    written_.insert(written_.end(), in, in + count);
+    if (keepWritten_) written_.insert(written_.end(), in, in + count);
     if (onWrite_) onWrite_(Bytes(in, in + count));
     return static_cast<ssize_t>(count);
 }

@@ -28,6 +28,8 @@ public:
     void OnWrite(std::function<void(const Bytes&)> handler) { onWrite_ = std::move(handler); }
 
     const Bytes& Written() const { return written_; }
+    // Long runs need not keep every byte written.
+    void KeepWritten(bool keep) { keepWritten_ = keep; }
     bool Drained() const { return arrivals_.empty(); }
     // Virtual time spent since the line was made.
     std::chrono::milliseconds Elapsed() const;
@@ -48,6 +50,7 @@ private:
     Clock::time_point scriptTime_;  // when the next delivered byte arrives
     std::deque<Arrival> arrivals_;
     Bytes written_;
+    bool keepWritten_ = true;
     std::function<void(const Bytes&)> onWrite_;
 };
 

@@ -258,7 +258,8 @@ TEST(ToolMonitor, MemoryStaysFlatOverALongRun) {
         if (monitor.ReadLine(20000).empty()) break;
         lines = line;
         if (line == 4000) early = ResidentKilobytes(monitor.Pid());
-        if (line == kFrames - 100) late = ResidentKilobytes(monitor.Pid());
+        // Well before the end: the monitor runs ahead of us by a pipe's worth of lines.
+        if (line == kFrames - 2000) late = ResidentKilobytes(monitor.Pid());
     }
     ASSERT_EQ(monitor.Wait(60000), 0) << monitor.Error() << " after " << lines << " lines";
     ASSERT_GT(early, 0);

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "brennic.h"
+#include "codec/frame.h"
+#include "codec/frame_format.h"
 #include "codec/profiles.h"
 #include "link/serial_link.h"
 #include "link/serial_port.h"
@@ -168,18 +170,7 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, st
 }
 
 std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std::string& format) {
-    const std::size_t first = format.find('#');
-    const std::string prefix = first == std::string::npos ? format : format.substr(0, first);
-    const std::string suffix = first == std::string::npos ? format : format.substr(format.rfind('#') + 1);
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        out += prefix;
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-        out += suffix;
-    }
-    return out;
+    return RenderFrameText(HexBytesText(bytes, count), format);
 }
 
 std::string DefaultProfilesFolder() { return ExecutableDirectory() + "/Profiles"; }

@@ -1,10 +1,11 @@
-#include "xml_text.h"
+#include "xml_writer.h"
 
 #include <cstdint>
 
-#include "brennic/codec/xml_support.h"
+#include <wx/log.h>
+#include <wx/sstream.h>
 
-namespace halvard {
+namespace brennic {
 namespace {
 
 enum class Escape { Text, Attribute };
@@ -134,12 +135,19 @@ bool AppendDocument(std::string& out, const wxXmlDocument& document) {
 
 }  // namespace
 
-std::string SaveXmlText(const wxXmlDocument& document) {
-    if (document.GetRoot() == nullptr) return {};
-    std::string text;
-    text.reserve(1024);
-    if (AppendDocument(text, document)) return text;
-    return brennic::SaveXmlUtf8(document);
+bool WriteXmlDocument(const wxXmlDocument& document, std::string& out) {
+    if (document.GetRoot() == nullptr) return false;
+    out.reserve(out.size() + 1024);
+    return AppendDocument(out, document);
 }
 
-}  // namespace halvard
+std::string SaveXmlUtf8ThroughWx(const wxXmlDocument& document) {
+    if (document.GetRoot() == nullptr) return {};
+    wxLogNull quiet;
+    wxStringOutputStream stream(nullptr, wxConvUTF8);
+    if (!document.Save(stream, 1)) return {};
+    const wxScopedCharBuffer utf8 = stream.GetString().utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
+}  // namespace brennic
