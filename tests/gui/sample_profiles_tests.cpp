@@ -69,7 +69,10 @@ TEST_F(SampleProfilesTest, EveryApplicationOpensAndShowsAFrame) {
 // sees it after choosing the first application, and leaves the picture to
 // the X server's screen grabber named in HALVARD_SCREENSHOT_COMMAND.
 TEST_F(SampleProfilesTest, DISABLED_Screenshot) {
-    SelectApplication(0);
+    // A motor's first page of its own messages: fields of several kinds.
+    auto* applications = Find<wxListBox>("ID_LISTBOX_APPLICATION");
+    SelectApplication(static_cast<unsigned int>(applications->FindString(wxS("Pallmera30"))));
+    Find<wxNotebook>("ID_NOTEBOOK_FRAME_PANEL")->SetSelection(1);
     for (int i = 0; i < 50; ++i) {
         wxYield();
         wxMilliSleep(10);
