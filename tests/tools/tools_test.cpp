@@ -264,7 +264,11 @@ TEST(ToolMonitor, MemoryStaysFlatOverALongRun) {
     ASSERT_EQ(monitor.Wait(60000), 0) << monitor.Error() << " after " << lines << " lines";
     ASSERT_GT(early, 0);
     ASSERT_GT(late, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitized build holds freed memory back on purpose; LeakSanitizer
+    // watches that build instead.
     EXPECT_LT(late - early, 2048) << "resident set grew from " << early << " kB to " << late << " kB";
+#endif
 }
 
 }  // namespace
