@@ -53,8 +53,10 @@ std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applic
     const std::string& profile = IsStandardMessage(frame[0]) ? standardProfile : applicationProfile;
     std::string text;
     if (WriteDecodedText(frame, FindPreparedMessage(profile, frame[0]), text)) return text;
-    // Definitions with text or comments inside: the tree writes those.
-    return SaveXmlBytes(*DecodeFrame(frame, std::make_unique<wxXmlNode>(*FindCachedMessage(profile, frame[0]))));
+    // Definitions with text or comments inside: the tree writes those. (The
+    // file may have changed since: look again rather than trust the first.)
+    const wxXmlNode* definition = FindCachedMessage(profile, frame[0]);
+    return SaveXmlBytes(*DecodeFrame(frame, definition ? std::make_unique<wxXmlNode>(*definition) : nullptr));
 }
 
 }  // namespace brennic

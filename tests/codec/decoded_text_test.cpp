@@ -4,6 +4,8 @@
 
 #include "codec/decoded_text.h"
 #include "codec/profiles.h"
+#include "codec/send.h"
+#include "temp_dir.h"
 #include "codec_test_util.h"
 
 namespace brennic {
@@ -45,6 +47,17 @@ TEST(DecodedText, LeavesDefinitionsWithTextOrCommentsToTheTree) {
     std::string text;
     EXPECT_FALSE(WriteDecodedText(test::FrameFromHex("81 0C 00 00 00 00 00 00 00 07").data(), definition.get(), text));
     EXPECT_EQ(text, "");
+}
+
+TEST(DecodedText, DecodingFallsBackToTheTreeForSuchDefinitions) {
+    test::TempDir dir;
+    const std::string profile =
+        dir.Write("p.xml", "<p><message msg=\"81\" name=\"M\"><!-- c --><f/>text</message></p>");
+    const auto frame = test::FrameFromHex("81 0C 00 00 00 00 00 00 00 07");
+    const std::string text = DecodeFrameText(frame.data(), profile, profile);
+    EXPECT_EQ(text, TreeText(frame.data(), FindMessageInProfile(profile, 0x81).get()));
+    EXPECT_NE(text.find("<!-- c -->"), std::string::npos) << text;
+    EXPECT_NE(text.find("value=\"07\""), std::string::npos) << text;
 }
 
 }  // namespace
