@@ -1,6 +1,7 @@
 #include "frame_builder.h"
 
 #include "numbers.h"
+#include "xml_support.h"
 
 namespace brennic {
 namespace {
@@ -17,25 +18,9 @@ unsigned Width(std::string_view type) {
 }
 
 // The next character of UTF-8 text as one byte of the 8-bit set: code
-// points above U+00FF become '?'. Advances pos past the character.
+// points above U+00FF become '?'.
 std::uint8_t NextCharacterByte(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) return lead;
-    unsigned code = 0;
-    int continuation = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        code = lead & 0x1Fu;
-        continuation = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-        code = lead & 0x0Fu;
-        continuation = 2;
-    } else {
-        code = lead & 0x07u;
-        continuation = 3;
-    }
-    for (; continuation > 0 && pos < text.size(); --continuation) {
-        code = code << 6 | (static_cast<unsigned char>(text[pos++]) & 0x3Fu);
-    }
+    const unsigned code = NextUtf8CodePoint(text, pos);
     return code <= 0xFF ? static_cast<std::uint8_t>(code) : static_cast<std::uint8_t>('?');
 }
 

@@ -1,6 +1,7 @@
 #include "message_stream.h"
 
 #include "plain_message_reader.h"
+#include "xml_support.h"
 
 #include <expat.h>
 
@@ -75,17 +76,7 @@ std::optional<FrameBuilder::Record> EncodeMessageText(std::string_view bytes) {
     if (auto frame = ReadPlainMessage(bytes)) return frame;
     // One character per byte, handed to the parser as UTF-8, as the tree's
     // loader does.
-    std::string utf8;
-    utf8.reserve(bytes.size() + 16);
-    for (char c : bytes) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
+    const std::string utf8 = Utf8FromBytes(bytes);
     StreamState state;
     XML_Parser parser = ReusedParser();
     if (parser == nullptr || utf8.size() > 0x7FFFFFFF) return std::nullopt;

@@ -64,15 +64,6 @@ XmlDocumentPtr ParseStream(wxInputStream& stream) {
     return document;
 }
 
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 }  // namespace
 
 XmlDocumentPtr ParseXmlUtf8(std::string_view utf8) {
@@ -80,12 +71,33 @@ XmlDocumentPtr ParseXmlUtf8(std::string_view utf8) {
     return ParseStream(stream);
 }
 
-XmlDocumentPtr ParseXmlBytes(std::string_view bytes) {
+std::string Utf8FromBytes(std::string_view bytes) {
     std::string utf8;
     utf8.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) AppendUtf8(utf8, static_cast<unsigned char>(c));
-    return ParseXmlUtf8(utf8);
+    for (char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
 }
+
+unsigned NextUtf8CodePoint(std::string_view utf8, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(utf8[pos++]);
+    if (lead < 0x80) return lead;
+    int continuation = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
+    unsigned code = continuation == 1 ? lead & 0x1Fu : continuation == 2 ? lead & 0x0Fu : lead & 0x07u;
+    for (; continuation > 0 && pos < utf8.size(); --continuation) {
+        code = code << 6 | (static_cast<unsigned char>(utf8[pos++]) & 0x3Fu);
+    }
+    return code;
+}
+
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes) { return ParseXmlUtf8(Utf8FromBytes(bytes)); }
 
 XmlDocumentPtr LoadXmlFile(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -138,19 +150,13 @@ wxString WideText(std::string_view bytes) {
 }
 
 std::string NarrowFromUtf8(std::string_view utf8) {
-    // Text we wrote ourselves: valid UTF-8, decoded here without a detour
+    // Text we wrote ourselves: valid UTF-8, decoded without a detour
     // through wide strings.
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-        unsigned code = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
-            code = code << 6 | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
-        }
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const unsigned code = NextUtf8CodePoint(utf8, pos);
         out += code <= 0xFF ? static_cast<char>(code) : '?';
-        i += static_cast<std::size_t>(length);
     }
     return out;
 }

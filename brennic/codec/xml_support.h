@@ -41,6 +41,10 @@ std::string SaveXmlBytes(const wxXmlDocument& document);
 std::string NarrowText(const wxString& text);
 // A wx string from 8-bit text, one character per byte.
 wxString WideText(std::string_view bytes);
+// 8-bit text (one character per byte) as UTF-8.
+std::string Utf8FromBytes(std::string_view bytes);
+// The code point at pos of UTF-8 text; pos moves past it.
+unsigned NextUtf8CodePoint(std::string_view utf8, std::size_t& pos);
 // UTF-8 bytes to 8-bit text, as NarrowText.
 std::string NarrowFromUtf8(std::string_view utf8);
 

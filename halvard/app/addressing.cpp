@@ -51,24 +51,25 @@ void HalvardDialog::OnPointToPointSelected(wxCommandEvent& event) {
     senderLabel_->SetLabel(wxS("Source Node ID"));
 }
 
-// Setting the receiver text raises its text event even when the text does not
-// change, which re-checks the receiver and rebuilds the frame.
-void HalvardDialog::OnGroupSelected(wxCommandEvent&) {
-    pointToPoint_->SetValue(false);
-    broadcast_->SetValue(false);
-    receiverId_->SetValue(wxS("000000"));
+// Group and broadcast fix the receiver. Setting its text raises its text
+// event even when the text does not change, which re-checks the receiver
+// and rebuilds the frame.
+void HalvardDialog::EnterFixedReceiverMode(wxRadioButton* offA, wxRadioButton* offB, const wxString& receiverText,
+                                           const wxString& senderText) {
+    offA->SetValue(false);
+    offB->SetValue(false);
+    receiverId_->SetValue(receiverText);
     receiverId_->Disable();
     receiverLabel_->SetLabel(wxString());
-    senderLabel_->SetLabel(wxS("Group Address"));
+    senderLabel_->SetLabel(senderText);
+}
+
+void HalvardDialog::OnGroupSelected(wxCommandEvent&) {
+    EnterFixedReceiverMode(pointToPoint_, broadcast_, wxS("000000"), wxS("Group Address"));
 }
 
 void HalvardDialog::OnBroadcastSelected(wxCommandEvent&) {
-    pointToPoint_->SetValue(false);
-    group_->SetValue(false);
-    receiverId_->SetValue(wxS("FFFFFF"));
-    receiverId_->Disable();
-    receiverLabel_->SetLabel(wxString());
-    senderLabel_->SetLabel(wxS("Source Node ID"));
+    EnterFixedReceiverMode(pointToPoint_, group_, wxS("FFFFFF"), wxS("Source Node ID"));
 }
 
 // The mode chosen by the user and the modes the message allows may differ;

@@ -70,6 +70,9 @@ private:
     void OnPointToPointSelected(wxCommandEvent& event);
     void OnGroupSelected(wxCommandEvent& event);
     void OnBroadcastSelected(wxCommandEvent& event);
+    // Group and broadcast: the other two modes off, the receiver fixed.
+    void EnterFixedReceiverMode(wxRadioButton* offA, wxRadioButton* offB, const wxString& receiverText,
+                                const wxString& senderText);
 
     // Frame output (frame_output.cpp)
     void OnFormatChanged(wxCommandEvent& event);
