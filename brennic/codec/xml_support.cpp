@@ -72,7 +72,12 @@ std::string SaveXmlUtf8(const wxXmlDocument& document) {
     return SaveXmlUtf8ThroughWx(document);
 }
 
-std::string SaveXmlBytes(const wxXmlDocument& document) { return NarrowFromUtf8(SaveXmlUtf8(document)); }
+std::string SaveXmlBytes(const wxXmlDocument& document) {
+    std::string text;
+    if (WriteXmlDocument(document, text, TextForm::Bytes)) return text;
+    // wx's writer, for DOCTYPEs and other encodings: its UTF-8 as it is.
+    return SaveXmlUtf8ThroughWx(document);
+}
 
 std::string NarrowText(const wxString& text) {
     std::string out;
