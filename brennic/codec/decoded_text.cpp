@@ -18,16 +18,12 @@ std::string Escaped(const wxString& text) {
     return out;
 }
 
-// Names cannot hold references: they are written in UTF-8.
-std::string Utf8Name(const wxString& name) {
-    const wxScopedCharBuffer utf8 = name.utf8_str();
-    return std::string(utf8.data(), utf8.length());
-}
-
 bool Prepare(const wxXmlNode& node, PreparedElement& element) {
-    element.name = Utf8Name(node.GetName());
+    element.name = AsciiName(node.GetName());
+    AttributeNames written;
     for (const wxXmlAttribute* a = node.GetAttributes(); a != nullptr; a = a->GetNext()) {
-        element.attributes.push_back({Utf8Name(a->GetName()), Escaped(a->GetValue()), -1});
+        std::string name = AsciiName(a->GetName());
+        if (written.Add(name)) element.attributes.push_back({std::move(name), Escaped(a->GetValue()), -1});
     }
     element.type = XmlAttribute(&node, "type", "8-bits");
     wxString size;

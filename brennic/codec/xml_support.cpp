@@ -40,7 +40,11 @@ unsigned NextUtf8CodePoint(std::string_view utf8, std::size_t& pos) {
     return code;
 }
 
-XmlDocumentPtr ParseXmlBytes(std::string_view bytes) { return ParseXmlUtf8(Utf8FromBytes(bytes)); }
+// The limit holds for the text as given: its UTF-8 form may be longer.
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes) {
+    if (bytes.size() > kMaxXmlTextBytes) return nullptr;
+    return BuildXmlTree(Utf8FromBytes(bytes), kMaxXmlDepth);
+}
 
 XmlDocumentPtr LoadXmlFile(const std::string& path) {
     if (path.empty()) return nullptr;

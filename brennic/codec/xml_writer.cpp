@@ -124,6 +124,12 @@ bool AppendText(std::string& out, const wxString& text, Escape mode, TextForm fo
     return true;
 }
 
+bool AppendName(std::string& out, const wxString& name, TextForm form) {
+    if (form == TextForm::Utf8) return AppendRaw(out, name);
+    out += AsciiName(name);
+    return true;
+}
+
 bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm form) {
     switch (node.GetType()) {
         case wxXML_TEXT_NODE:
@@ -141,7 +147,7 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm fo
             return true;
         case wxXML_PI_NODE:
             out += "<?";
-            if (!AppendRaw(out, node.GetName())) return false;
+            if (!AppendName(out, node.GetName(), form)) return false;
             out += ' ';
             if (!AppendRaw(out, node.GetContent())) return false;
             out += "?>";
@@ -152,11 +158,13 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm fo
             return false;
     }
     out += '<';
-    if (!AppendRaw(out, node.GetName())) return false;
+    if (!AppendName(out, node.GetName(), form)) return false;
+    AttributeNames written;
     for (const wxXmlAttribute* attribute = node.GetAttributes(); attribute != nullptr;
          attribute = attribute->GetNext()) {
+        if (form == TextForm::Bytes && !written.Add(AsciiName(attribute->GetName()))) continue;
         out += ' ';
-        if (!AppendRaw(out, attribute->GetName())) return false;
+        if (!AppendName(out, attribute->GetName(), form)) return false;
         out += "=\"";
         if (!AppendText(out, attribute->GetValue(), Escape::Attribute, form)) return false;
         out += '"';
@@ -175,7 +183,7 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm fo
     }
     if (last->GetType() != wxXML_TEXT_NODE) AppendIndentation(out, indent);
     out += "</";
-    if (!AppendRaw(out, node.GetName())) return false;
+    if (!AppendName(out, node.GetName(), form)) return false;
     out += '>';
     return true;
 }
@@ -203,6 +211,30 @@ bool WriteXmlDocument(const wxXmlDocument& document, std::string& out, TextForm 
     if (document.GetRoot() == nullptr) return false;
     out.reserve(out.size() + 1024);
     return AppendDocument(out, document, form);
+}
+
+std::string AsciiName(const wxString& name) {
+    std::string out;
+    out.reserve(name.length());
+    for (const wxUniChar c : name) {
+        const auto code = static_cast<std::uint32_t>(c.GetValue());
+        out += code < 0x80 ? static_cast<char>(code) : '_';
+    }
+    return out;
+}
+
+bool AttributeNames::Add(const std::string& name) {
+    // Names the parser gave are unique; only a renamed one can meet another.
+    const bool renamed = name.find('_') != std::string::npos;
+    if (!renamed && !anyRenamed_) {
+        plain_.push_back(name);
+        return true;
+    }
+    if (!anyRenamed_) {
+        anyRenamed_ = true;
+        seen_.insert(plain_.begin(), plain_.end());
+    }
+    return seen_.insert(name).second;
 }
 
 void AppendEscapedBytes(std::string& out, std::string_view bytes, bool attribute) {

@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include <wx/xml/xml.h>
 
@@ -21,8 +23,10 @@ enum class TextForm {
     // stay as they are and every other byte above 0x7F becomes a character
     // reference. The text is then UTF-8 for any reader, and a reader that
     // takes it one character per byte, like the library, gets the same
-    // bytes back. Names, comments and CDATA, where references cannot stand,
-    // are written in UTF-8.
+    // bytes back. Names cannot hold references and no non-ASCII name reads
+    // the same both ways: their non-ASCII characters become '_' (see
+    // AsciiName). Comments and CDATA, which carry no values, are written in
+    // UTF-8.
     Bytes,
 };
 
@@ -30,6 +34,22 @@ enum class TextForm {
 // does not render exactly like wx (another encoding, a DOCTYPE): those go
 // through wx's writer.
 bool WriteXmlDocument(const wxXmlDocument& document, std::string& out, TextForm form = TextForm::Utf8);
+
+// A name as TextForm::Bytes writes it: every non-ASCII character as '_'.
+std::string AsciiName(const wxString& name);
+
+// The attribute names written into one element in TextForm::Bytes. Renaming
+// can make two names equal, which XML forbids: the later one is left out.
+class AttributeNames {
+public:
+    // False when the name was written already.
+    bool Add(const std::string& name);
+
+private:
+    std::vector<std::string> plain_;
+    std::unordered_set<std::string> seen_;
+    bool anyRenamed_ = false;
+};
 
 // Appends 8-bit text (one character per byte) escaped as in TextForm::Bytes.
 void AppendEscapedBytes(std::string& out, std::string_view bytes, bool attribute);
