@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "brennic.h"
+#include "brennic_version.h"
 #include "codec/frame.h"
 #include "codec/frame_format.h"
 #include "codec/profiles.h"
@@ -91,9 +92,19 @@ bool ParseCount(const std::string& text, long& value) {
     return true;
 }
 
+namespace {
+const char* programName = "brennic";
+}  // namespace
+
+void SetProgramName(const char* name) { programName = name; }
+
 int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "brennic: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     return code;
+}
+
+std::string VersionText() {
+    return std::string(programName) + " " + BRENNIC_VERSION_STRING + "\n";
 }
 
 bool ReadInput(const std::string& name, std::string& content, std::string& error) {

@@ -42,8 +42,14 @@ constexpr const char* kVirtualPort = "TEST";
 // a long; false otherwise.
 bool ParseCount(const std::string& text, long& value);
 
-// Prints "brennic: message" on stderr and returns code.
+// The name that starts every error line ("brennic" unless set).
+void SetProgramName(const char* name);
+
+// Prints "<program>: message" on stderr and returns code.
 int Fail(int code, const std::string& message);
+
+// "<program> <version>" and the library's version, for --version.
+std::string VersionText();
 
 // The whole content of a file, or of standard input for "-" or "".
 bool ReadInput(const std::string& name, std::string& content, std::string& error);
