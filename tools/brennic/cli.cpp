@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "brennic.h"
@@ -16,6 +17,9 @@
 #include "link/serial_port.h"
 
 namespace brennic::cli {
+namespace {
+const char* programName = "brennic";
+}  // namespace
 
 bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
                       const std::vector<std::string>& flagOptions, std::string& error) {
@@ -91,10 +95,6 @@ bool ParseCount(const std::string& text, long& value) {
     value = number;
     return true;
 }
-
-namespace {
-const char* programName = "brennic";
-}  // namespace
 
 void SetProgramName(const char* name) { programName = name; }
 
@@ -197,6 +197,26 @@ std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std:
 }
 
 std::string DefaultProfilesFolder() { return ExecutableDirectory() + "/Profiles"; }
+
+bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string& error) {
+    folder = arguments.Value("--profiles", DefaultProfilesFolder());
+    if (!arguments.Has("--profiles")) return true;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = "no profiles folder " + folder;
+        return false;
+    }
+    return true;
+}
+
+void WarnIfProfileMissing(const std::string& folder, const std::string& file) {
+    static std::set<std::string> warned;
+    const std::string path = folder + "/" + file;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 || !warned.insert(path).second) return;
+    std::fprintf(stderr, "%s: warning: no %s in %s; the message is decoded without its fields\n", programName, file.c_str(),
+                 folder.c_str());
+}
 
 namespace {
 

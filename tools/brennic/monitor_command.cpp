@@ -32,7 +32,8 @@ const char kHelp[] =
     "                  (the monitor refuses to start) unless --force is given.\n"
     "                  A pipe or a device is written to as it is.\n"
     "  --force         overwrite an existing --pcap file\n"
-    "  --profiles DIR  profiles for the summaries (default: Profiles beside the program)\n"
+    "  --profiles DIR  profiles for the summaries (default: Profiles beside the program);\n"
+    "                  a folder that does not exist is an error\n"
     "  --count N       stop after N frames\n"
     "  --verbose       trace the bytes received <..> on stderr\n"
     "\n"
@@ -83,7 +84,7 @@ int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::str
     }
     options.pcap = a.Value("--pcap");
     options.force = a.Has("--force");
-    options.profiles = a.Value("--profiles", DefaultProfilesFolder());
+    if (!ProfilesFolder(a, options.profiles, error)) return kFailure;
     options.verbose = a.Has("--verbose");
     return kOk;
 }
