@@ -16,7 +16,8 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--verbose]\n"
+    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR]\n"
+    "                       [--count N] [--verbose]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
     "time, wire bytes and a decoded summary (message name, sender -> receiver,\n"
@@ -32,8 +33,8 @@ const char kHelp[] =
     "                  (the monitor refuses to start) unless --force is given.\n"
     "                  A pipe or a device is written to as it is.\n"
     "  --force         overwrite an existing --pcap file\n"
-    "  --profiles DIR  profiles for the summaries (default: Profiles beside the program);\n"
-    "                  a folder that does not exist is an error\n"
+    "  --profiles DIR  profiles for the summaries (default: Profiles beside the\n"
+    "                  program); a folder that does not exist is an error\n"
     "  --count N       stop after N frames\n"
     "  --verbose       trace the bytes received <..> on stderr\n"
     "\n"
