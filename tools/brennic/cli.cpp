@@ -13,6 +13,7 @@
 #include "codec/frame.h"
 #include "codec/frame_format.h"
 #include "codec/profiles.h"
+#include "codec/profiles_folder.h"
 #include "link/serial_link.h"
 #include "link/serial_port.h"
 
@@ -196,7 +197,7 @@ std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std:
     return RenderFrameText(HexBytesText(bytes, count), format);
 }
 
-std::string DefaultProfilesFolder() { return ExecutableDirectory() + "/Profiles"; }
+std::string DefaultProfilesFolder() { return ProgramProfilesFolder(); }
 
 bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string& error) {
     folder = arguments.Value("--profiles", DefaultProfilesFolder());

@@ -66,7 +66,8 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, st
 // follows every byte (the program's output rule).
 std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std::string& format);
 
-// <folder of this program>/Profiles.
+// <folder of this program>/Profiles, or the installed sample profiles when
+// there is none beside the program.
 std::string DefaultProfilesFolder();
 
 // The folder of --profiles, which must exist, or the default one. False
