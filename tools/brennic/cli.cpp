@@ -80,6 +80,18 @@ std::vector<std::string> Arguments::Values(const std::string& option) const {
     return values;
 }
 
+bool ParseCount(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 18) return false;
+    long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number <= 0) return false;
+    value = number;
+    return true;
+}
+
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "brennic: %s\n", message.c_str());
     return code;

@@ -34,6 +34,14 @@ private:
     std::vector<std::string> operands_;
 };
 
+// The port name that puts the library on its virtual bus (no wire; the
+// node list comes from a file).
+constexpr const char* kVirtualPort = "TEST";
+
+// A whole positive decimal number (no sign, no trailing text) that fits in
+// a long; false otherwise.
+bool ParseCount(const std::string& text, long& value);
+
 // Prints "brennic: message" on stderr and returns code.
 int Fail(int code, const std::string& message);
 
