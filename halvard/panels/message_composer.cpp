@@ -3,7 +3,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -13,21 +12,15 @@
 #include "field_reading.h"
 #include "message_list.h"
 #include "message_sink.h"
+#include "validity_colour.h"
 
 namespace {
 
-const wxColour kInvalidColour(255, 0, 0);
 constexpr int kScrollStep = 5;
 const wxSize kHostMargin(10, 50);
 
 wxString Attribute(const wxXmlNode& node, const char* name, const char* fallback) {
     return halvard::AttributeText(&node, name, fallback);
-}
-
-void ShowValidity(wxWindow* control, bool valid) {
-    control->SetForegroundColour(valid ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)
-                                       : kInvalidColour);
-    control->Refresh(false);
 }
 
 // The n-th element child, 0 = first; null when there are fewer.
@@ -224,7 +217,7 @@ void MessageComposer::ReadBack(const FieldSlot& slot, wxXmlNode& field) const {
                 const bool checked = box->GetValue();
                 if (checked) mask |= 1u << bit;
                 // Setting a reserved bit is allowed but shown.
-                ShowValidity(box, !(checked && box->GetLabel().Contains(wxS("eserved"))));
+                halvard::ShowValidity(box, !(checked && box->GetLabel().Contains(wxS("eserved"))));
             }
             brennic::SetXmlAttribute(&field, wxS("value"), halvard::BitMaskText(mask));
             break;
@@ -234,7 +227,7 @@ void MessageComposer::ReadBack(const FieldSlot& slot, wxXmlNode& field) const {
             if (text == nullptr) break;
             const halvard::FieldReading reading = halvard::ReadTextField(text->GetValue(), field);
             brennic::SetXmlAttribute(&field, wxS("value"), reading.value);
-            ShowValidity(text, reading.valid);
+            halvard::ShowValidity(text, reading.valid);
             break;
         }
     }

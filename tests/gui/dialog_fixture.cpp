@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/scrolwin.h>
@@ -103,6 +105,45 @@ void TextEventCounter::OnText(wxCommandEvent& event) {
     event.Skip();
 }
 
+// Read back from the X server's root window: what a user would see, not
+// what a device context remembers.
+wxImage ScreenImage(wxWindow* window) {
+    // GTK paints on its frame clock, not at once.
+    window->Refresh();
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    const wxRect rect = window->GetScreenRect();
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+    if (pixbuf == nullptr) return wxImage();
+    wxImage image(rect.width, rect.height);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+InkLevels Ink(const wxImage& image) {
+    InkLevels levels;
+    const unsigned char* rgb = image.GetData();
+    const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();
+    for (long i = 0; i < pixels; ++i, rgb += 3) {
+        const int r = rgb[0], g = rgb[1], b = rgb[2];
+        levels.darkest = std::min(levels.darkest, std::max({r, g, b}));
+        levels.reddest = std::max(levels.reddest, r - std::max(g, b));
+    }
+    return levels;
+}
+
 const char* const kStandardProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <standard_messages>
   <!-- a comment where a message could be -->
@@ -144,8 +185,8 @@ std::string MotorProfile(const std::string& revision, const std::string& extraRo
 
 const wxColour DialogTest::kRed(255, 0, 0);
 
-wxColour DialogTest::WindowText() {
-    return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+wxColour DialogTest::NormalText(const wxWindow* window) {
+    return window->GetDefaultAttributes().colFg;
 }
 
 DialogTest::DialogTest() : trace_(std::make_unique<TraceCapture>()) {

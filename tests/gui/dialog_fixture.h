@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
@@ -91,6 +92,17 @@ extern const char* const kStandardProfile;
 std::string MotorProfile(const std::string& revision, const std::string& extraRootAttributes = "",
                          const std::string& groups = "");
 
+// What the screen shows of a window now, after letting it repaint.
+wxImage ScreenImage(wxWindow* window);
+
+// The darkest and the reddest pixels of a picture: enough to tell black
+// text from greyed-out text, and either from red text.
+struct InkLevels {
+    int darkest = 255;     // lowest of max(r, g, b) over all pixels
+    int reddest = -255;    // highest of r - max(g, b)
+};
+InkLevels Ink(const wxImage& image);
+
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest();
@@ -144,7 +156,9 @@ protected:
     wxString RequestAttribute(const wxString& name);
 
     static const wxColour kRed;
-    static wxColour WindowText();
+    // The toolkit's own text colour for a control of this kind: what a
+    // valid entry shows (the window-text colour while it is enabled).
+    static wxColour NormalText(const wxWindow* window);
 
     TempProgramFolder folder_;
     std::unique_ptr<TraceCapture> trace_;

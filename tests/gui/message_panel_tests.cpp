@@ -8,7 +8,7 @@ namespace {
 
 class MessagePanelTest : public DialogTest {
 protected:
-    void OpenMotor(const std::string& groups = "", const std::string& rootAttributes = "") {
+    void OpenMotor(const std::string &groups = "", const std::string &rootAttributes = "") {
         folder_.AddProfile("m.xml", MotorProfile("R1", rootAttributes, groups));
         OpenDialog();
         OpenApplication(wxS("Motor"));
@@ -19,14 +19,14 @@ protected:
         SelectChoiceEntry(MessageChoice(0), 1);
         ASSERT_EQ(MessageChoice(0)->GetStringSelection(), wxS("SET_FIELDS"));
     }
-    wxTextCtrl* TextField(size_t index) { return PageControls<wxTextCtrl>(0).at(index); }
-    wxChoice* ChoiceField() { return PageControls<wxChoice>(0).at(1); }
-    std::vector<wxCheckBox*> Bits() { return PageControls<wxCheckBox>(0); }
+    wxTextCtrl *TextField(size_t index) { return PageControls<wxTextCtrl>(0).at(index); }
+    wxChoice *ChoiceField() { return PageControls<wxChoice>(0).at(1); }
+    std::vector<wxCheckBox *> Bits() { return PageControls<wxCheckBox>(0); }
 };
 
 TEST_F(MessagePanelTest, OffersMessagesButNotRepliesOrAcknowledgements) {
     OpenMotor();
-    wxChoice* messages = MessageChoice(0);
+    wxChoice *messages = MessageChoice(0);
     ASSERT_EQ(messages->GetCount(), 3u);
     EXPECT_EQ(messages->GetString(0), wxS("GET_NODE_ADDR"));
     EXPECT_EQ(messages->GetString(1), wxS("SET_FIELDS"));
@@ -36,19 +36,20 @@ TEST_F(MessagePanelTest, OffersMessagesButNotRepliesOrAcknowledgements) {
 
 TEST_F(MessagePanelTest, GeneratesOneRowPerFieldAndReplacesRowsOnSelection) {
     OpenFieldsMessage();
-    std::vector<wxStaticText*> labels = PageControls<wxStaticText>(0);
+    std::vector<wxStaticText *> labels = PageControls<wxStaticText>(0);
     ASSERT_EQ(labels.size(), 5u);
     EXPECT_EQ(labels[0]->GetLabel(), wxS("Decimal:"));
     EXPECT_EQ(labels[4]->GetLabel(), wxS("Flags:"));
     ASSERT_EQ(PageControls<wxTextCtrl>(0).size(), 3u);
-    EXPECT_EQ(TextField(0)->GetValue(), wxS("1"));  // a number starts at its minimum
-    EXPECT_EQ(TextField(2)->GetValue(), wxString());  // a string starts empty
+    EXPECT_EQ(TextField(0)->GetValue(), wxS("1"));   // a number starts at its minimum
+    EXPECT_EQ(TextField(2)->GetValue(), wxString()); // a string starts empty
     EXPECT_EQ(TextField(0)->GetToolTipText(), wxS("A byte/Type:8-bits/Min:1/Max:255"));
-    EXPECT_EQ(TextField(2)->GetToolTipText(), wxS("/Type:string/Min:?" "?/Max:??"));
+    EXPECT_EQ(TextField(2)->GetToolTipText(), wxS("/Type:string/Min:?"
+                                                  "?/Max:??"));
     EXPECT_EQ(ChoiceField()->GetCount(), 2u);
     EXPECT_EQ(ChoiceField()->GetString(1), wxS("No value"));
 
-    std::vector<wxCheckBox*> bits = Bits();
+    std::vector<wxCheckBox *> bits = Bits();
     ASSERT_EQ(bits.size(), 8u);
     EXPECT_EQ(bits[0]->GetLabel(), wxS("Bit 0: up"));
     EXPECT_EQ(bits[2]->GetLabel(), wxS("Bit 2: reserved"));
@@ -67,21 +68,20 @@ TEST_F(MessagePanelTest, DecimalFieldSendsHexAndFlagsOutOfRange) {
     OpenFieldsMessage();
     TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
     struct Case {
-        const char* typed;
-        const char* sent;
+        const char *typed;
+        const char *sent;
         bool valid;
     };
     const Case cases[] = {
-        {"255", "FF", true}, {"1", "1", true},       {"256", "100", false}, {"0", "0", false},
-        {"12ab", "C", false}, {"", "0", false},      {"abc", "0", false},
-        {"99999999999", "FFFFFFFF", false},
+        {"255", "FF", true},  {"1", "1", true}, {"256", "100", false}, {"0", "0", false},
+        {"12ab", "C", false}, {"", "0", false}, {"abc", "0", false},   {"99999999999", "FFFFFFFF", false},
     };
     int expectedRenders = 0;
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         TextField(0)->SetValue(wxString::FromUTF8(c.typed));
         ++expectedRenders;
         EXPECT_EQ(RequestFieldValue(wxS("Decimal")), wxString::FromUTF8(c.sent)) << c.typed;
-        EXPECT_EQ(TextField(0)->GetForegroundColour(), c.valid ? WindowText() : kRed) << c.typed;
+        EXPECT_EQ(TextField(0)->GetForegroundColour(), c.valid ? NormalText(TextField(0)) : kRed) << c.typed;
     }
     EXPECT_EQ(renders.Count(), expectedRenders);
 }
@@ -89,15 +89,15 @@ TEST_F(MessagePanelTest, DecimalFieldSendsHexAndFlagsOutOfRange) {
 TEST_F(MessagePanelTest, HexaFieldSendsAsTypedAndChecksRange) {
     OpenFieldsMessage();
     struct Case {
-        const char* typed;
+        const char *typed;
         bool valid;
     };
-    const Case cases[] = {{"0FF", true}, {"10", true}, {"FFF", true}, {"F", false},
+    const Case cases[] = {{"0FF", true},   {"10", true},   {"FFF", true}, {"F", false},
                           {"1000", false}, {"xyz", false}, {"", false}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         TextField(1)->SetValue(wxString::FromUTF8(c.typed));
         EXPECT_EQ(RequestFieldValue(wxS("Hexa")), wxString::FromUTF8(c.typed));
-        EXPECT_EQ(TextField(1)->GetForegroundColour(), c.valid ? WindowText() : kRed) << c.typed;
+        EXPECT_EQ(TextField(1)->GetForegroundColour(), c.valid ? NormalText(TextField(1)) : kRed) << c.typed;
     }
 }
 
@@ -105,13 +105,13 @@ TEST_F(MessagePanelTest, StringFieldIsPaddedToItsSize) {
     OpenFieldsMessage();
     TextField(2)->SetValue(wxS("AB"));
     EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("AB   "));
-    EXPECT_EQ(TextField(2)->GetForegroundColour(), WindowText());
+    EXPECT_EQ(TextField(2)->GetForegroundColour(), NormalText(TextField(2)));
     TextField(2)->SetValue(wxS("ABCDEF"));
     EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("ABCDEF"));
     EXPECT_EQ(TextField(2)->GetForegroundColour(), kRed);
     TextField(2)->SetValue(wxS("ABCDE"));
     EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("ABCDE"));
-    EXPECT_EQ(TextField(2)->GetForegroundColour(), WindowText());
+    EXPECT_EQ(TextField(2)->GetForegroundColour(), NormalText(TextField(2)));
 }
 
 TEST_F(MessagePanelTest, ChoiceFieldSendsTheOptionValueNotItsDescription) {
@@ -125,18 +125,18 @@ TEST_F(MessagePanelTest, BitGroupSendsTheMaskAndFlagsReservedBits) {
     OpenFieldsMessage();
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("00"));
     TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
-    std::vector<wxCheckBox*> bits = Bits();
+    std::vector<wxCheckBox *> bits = Bits();
     ToggleCheckBox(bits[0]);
     ToggleCheckBox(bits[7]);
     EXPECT_EQ(renders.Count(), 2);
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("81"));
-    EXPECT_EQ(bits[0]->GetForegroundColour(), WindowText());
+    EXPECT_EQ(bits[0]->GetForegroundColour(), NormalText(bits[0]));
     EXPECT_EQ(bits[7]->GetForegroundColour(), kRed);
     ToggleCheckBox(bits[2]);
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("85"));
     EXPECT_EQ(bits[2]->GetForegroundColour(), kRed);
     ToggleCheckBox(bits[7]);
-    EXPECT_EQ(bits[7]->GetForegroundColour(), WindowText());
+    EXPECT_EQ(bits[7]->GetForegroundColour(), NormalText(bits[7]));
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("05"));
 }
 
@@ -163,14 +163,13 @@ TEST_F(MessagePanelTest, MessageWithMoreThanTwentyFieldsFillsTheFirstTwenty) {
 }
 
 TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
-    OpenMotor(
-        "<Setup><!-- c --><message name=\"SET_SPEED\" msg=\"10\"><field name=\"Speed\" max=\"100\"/>"
-        "</message><sub><message name=\"SET_DIR\" msg=\"12\"/></sub><message name=\"SPEED_POST\" "
-        "msg=\"13\"/></Setup>"
-        "<Query><message name=\"GET_SPEED\" msg=\"11\"><field name=\"Speed\" max=\"100\"/></message>"
-        "</Query><Empty><item/></Empty>");
+    OpenMotor("<Setup><!-- c --><message name=\"SET_SPEED\" msg=\"10\"><field name=\"Speed\" max=\"100\"/>"
+              "</message><sub><message name=\"SET_DIR\" msg=\"12\"/></sub><message name=\"SPEED_POST\" "
+              "msg=\"13\"/></Setup>"
+              "<Query><message name=\"GET_SPEED\" msg=\"11\"><field name=\"Speed\" max=\"100\"/></message>"
+              "</Query><Empty><item/></Empty>");
     ASSERT_EQ(Notebook()->GetPageCount(), 4u);
-    wxChoice* setup = MessageChoice(1);
+    wxChoice *setup = MessageChoice(1);
     ASSERT_EQ(setup->GetCount(), 2u);
     EXPECT_EQ(setup->GetString(1), wxS("SET_DIR"));
     EXPECT_EQ(MessageChoice(3)->GetCount(), 0u);
@@ -194,10 +193,8 @@ TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
 // With no standard named by the profile, default.xml names it; without a
 // usable default.xml the built-in name applies.
 TEST_F(MessagePanelTest, StandardProfileComesFromDefaultXmlOrTheBuiltInName) {
-    folder_.AddProfile("other_std.xml",
-                       "<s><message name=\"FROM_DEFAULT_XML\" msg=\"44\"/></s>");
-    folder_.AddProfile("BrennicMessages_R0.7.xml",
-                       "<s><message name=\"FROM_BUILT_IN\" msg=\"45\"/></s>");
+    folder_.AddProfile("other_std.xml", "<s><message name=\"FROM_DEFAULT_XML\" msg=\"44\"/></s>");
+    folder_.AddProfile("BrennicMessages_R0.7.xml", "<s><message name=\"FROM_BUILT_IN\" msg=\"45\"/></s>");
     folder_.AddProfile("m.xml", "<profile application=\"Motor\"/>");
     folder_.SetDefaultXml("<defaults standard=\"other_std.xml\"/>");
     OpenDialog();
@@ -211,9 +208,8 @@ TEST_F(MessagePanelTest, StandardProfileComesFromDefaultXmlOrTheBuiltInName) {
 }
 
 TEST_F(MessagePanelTest, MissingStandardProfileLeavesTheStandardPageEmpty) {
-    folder_.AddProfile("m.xml",
-                       "<profile application=\"Motor\" standard=\"nowhere.xml\"><Setup><message "
-                       "name=\"SET_SPEED\" msg=\"10\"/></Setup></profile>");
+    folder_.AddProfile("m.xml", "<profile application=\"Motor\" standard=\"nowhere.xml\"><Setup><message "
+                                "name=\"SET_SPEED\" msg=\"10\"/></Setup></profile>");
     OpenDialog();
     OpenApplication(wxS("Motor"));
     ASSERT_EQ(Notebook()->GetPageCount(), 2u);
@@ -226,4 +222,4 @@ TEST_F(MessagePanelTest, MissingStandardProfileLeavesTheStandardPageEmpty) {
     EXPECT_EQ(trace_->SendCount(), sends);
 }
 
-}  // namespace
+} // namespace
