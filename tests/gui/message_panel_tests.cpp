@@ -1,5 +1,6 @@
 // The message pages: the messages offered, the controls generated per field,
 // and every field kind's read-back into the message that reaches the frame.
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
 #include "dialog_fixture.h"
@@ -220,6 +221,91 @@ TEST_F(MessagePanelTest, MissingStandardProfileLeavesTheStandardPageEmpty) {
     const int sends = trace_->SendCount();
     ToggleCheckBox(Ack());
     EXPECT_EQ(trace_->SendCount(), sends);
+}
+
+} // namespace
+
+namespace {
+
+// A message longer than the page: a choice field on every row but one.
+std::string LongChoiceMessage() {
+    std::string fields;
+    for (int i = 1; i <= 12; ++i) {
+        fields += "<field name=\"Choice " + std::to_string(i) +
+                  "\"><option value=\"01\" description=\"one\"/><option value=\"02\" "
+                  "description=\"two\"/><option value=\"03\" description=\"three\"/></field>";
+    }
+    fields += "<field name=\"Last\" max=\"FF\"/>";
+    return "<Setup><message name=\"SET_MANY\" msg=\"10\">" + fields +
+           "</message><message name=\"SET_OTHER\" msg=\"11\"/></Setup>";
+}
+
+class LongMessageTest : public DialogTest {
+protected:
+    void SetUp() override {
+        folder_.AddProfile("m.xml", MotorProfile("R1", "", LongChoiceMessage()));
+        OpenDialog();
+        OpenApplication(wxS("Motor"));
+        SelectPage(1);
+        Notebook()->SetFocus();
+        ScreenImage(&Dialog());
+    }
+    int ViewStartY() {
+        int x = 0;
+        int y = 0;
+        dynamic_cast<wxScrolledWindow *>(PageInner(1))->GetViewStart(&x, &y);
+        return y;
+    }
+    std::vector<int> Selections() {
+        std::vector<int> selections;
+        for (wxChoice *choice : PageControls<wxChoice>(1))
+            selections.push_back(choice->GetSelection());
+        return selections;
+    }
+};
+
+// The wheel scrolls the page; passing over drop-down lists changes none of
+// them, so the message stays what the user made it.
+TEST_F(LongMessageTest, WheelScrollsThePageWithoutChangingChoices) {
+    const std::vector<int> before = Selections();
+    const wxString frame = Output();
+    const int sends = trace_->SendCount();
+    ASSERT_EQ(before.size(), 13u);
+
+    TurnWheelOver(PageControls<wxChoice>(1).at(1), 2);
+    EXPECT_GT(ViewStartY(), 0) << "the page did not scroll";
+    TurnWheelOver(PageControls<wxChoice>(1).at(3), 1);
+    TurnWheelOver(MessageChoice(1), 1);
+    EXPECT_EQ(Selections(), before);
+    EXPECT_EQ(trace_->SendCount(), sends);
+    EXPECT_EQ(Output(), frame);
+
+    TurnWheelOver(PageControls<wxChoice>(1).at(3), -8);
+    EXPECT_EQ(ViewStartY(), 0);
+    EXPECT_EQ(Selections(), before);
+}
+
+// The wheel still works the list the user put the keyboard focus on.
+TEST_F(LongMessageTest, WheelChangesTheChoiceThatHasTheFocus) {
+    wxChoice *choice = PageControls<wxChoice>(1).at(1);
+    choice->SetFocus();
+    TurnWheelOver(choice, 1);
+    EXPECT_EQ(choice->GetSelection(), 1);
+    EXPECT_EQ(RequestFieldValue(wxS("Choice 1")), wxS("02"));
+}
+
+// Scrolled to its end, the page shows its last row whole.
+TEST_F(LongMessageTest, LastRowCanBeScrolledIntoView) {
+    wxWindow *inner = PageInner(1);
+    wxTextCtrl *last = PageControls<wxTextCtrl>(1).at(0);
+    // As far down as the scroll bar goes.
+    dynamic_cast<wxScrolledWindow *>(inner)->Scroll(0, 100000);
+    ScreenImage(inner);
+    const wxRect shown = last->GetRect();
+    EXPECT_GE(shown.y, 0);
+    EXPECT_LE(shown.GetBottom(), inner->GetClientSize().y) << "the last row stays below the page";
+    last->SetValue(wxS("300"));
+    EXPECT_EQ(RequestFieldValue(wxS("Last")), wxS("12C"));
 }
 
 } // namespace
