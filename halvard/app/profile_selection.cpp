@@ -24,12 +24,13 @@ void HalvardDialog::ScanProfilesFolder() {
     halvard::XmlEntries entries = halvard::ListXmlEntries(ProfilesPath());
     if (!entries.folderOpened) Trace(wxS("!!! Error to access to /Profiles !!!\n"));
     profileFiles_ = entries.names;
+    // Only the roots matter here: the files are checked without building
+    // trees, which the scan would throw away at once.
     for (const wxString& name : profileFiles_) {
-        const brennic::XmlDocumentPtr document = profileIndex_.Parse(name);
-        if (!TraceOpening(name, document != nullptr)) continue;
-        const wxXmlNode* root = halvard::ProfileRoot(*document);
-        if (root == nullptr) continue;
-        const wxString application = halvard::ProfileApplication(root);
+        const halvard::ProfileSummary& profile = profileIndex_.Scan(name);
+        if (!TraceOpening(name, profile.parsed)) continue;
+        if (!profile.isProfile) continue;
+        const wxString application = profile.application;
         Trace(wxS("==> ") + application + wxS("\n"));
         if (!ContainsNoCase(*applicationList_, application)) applicationList_->Append(application);
     }
