@@ -11,6 +11,7 @@
 #include "link/serial_link.h"
 #include "monitor_report.h"
 #include "pcap_writer.h"
+#include "reception_record.h"
 
 namespace brennic::cli {
 namespace {
@@ -148,7 +149,7 @@ int MonitorCommand(const Args& args) {
     BRENNIC_Close();
 
     std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
-    if (end == ListenEnd::kHungUp) return Fail(kFailure, LinkLastErrorText() + " (adapter unplugged?)");
+    if (end == ListenEnd::kHungUp) return Fail(kFailure, HangUpText());
     if (end == ListenEnd::kOutputFailed) return Fail(kFailure, error);
     return kOk;
 }
