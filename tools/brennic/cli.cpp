@@ -134,6 +134,10 @@ bool ReadInput(const std::string& name, std::string& content, std::string& error
 XmlDocumentPtr ReadMessageInput(const std::string& name, std::string& error) {
     std::string text;
     if (!ReadInput(name, text, error)) return nullptr;
+    if (text.size() > kMaxXmlTextBytes) {
+        error = "the input is larger than 64 MiB, the most a message text may be";
+        return nullptr;
+    }
     XmlDocumentPtr document = ParseXmlBytes(text);
     if (!document) {
         error = "the input is not well-formed XML";
