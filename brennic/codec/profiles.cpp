@@ -10,6 +10,7 @@
 
 #include "decoded_text.h"
 #include "numbers.h"
+#include "profiles_folder.h"
 #include "xml_support.h"
 
 namespace brennic {
@@ -37,7 +38,7 @@ const char* NodeTypeProfileFile(unsigned nodeType) {
 }
 
 std::string NodeTypeProfilePath(unsigned nodeType) {
-    return ExecutableDirectory() + "/Profiles/" + NodeTypeProfileFile(nodeType);
+    return ProgramProfilesFolder() + "/" + NodeTypeProfileFile(nodeType);
 }
 
 namespace {

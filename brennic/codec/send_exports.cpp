@@ -10,6 +10,7 @@
 #include "link/serial_link.h"
 #include "message_stream.h"
 #include "profiles.h"
+#include "profiles_folder.h"
 #include "result_buffer.h"
 #include "send.h"
 #include "transmit.h"
@@ -72,7 +73,7 @@ extern "C" BRENNIC_API const char* BRENNIC_SendFrameXml(const char* messageXml) 
     std::uint8_t reply[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(reply)) return result;
     // The standard profile too, so that a standard reply keeps its fields.
-    return SetResultText(DecodeFrameText(reply, NodeTypeProfilePath(reply[2] >> 4), kStandardProfilePath));
+    return SetResultText(DecodeFrameText(reply, NodeTypeProfilePath(reply[2] >> 4), StandardProfilePath()));
 }
 
 extern "C" BRENNIC_API int BRENNIC_SendFrameXmlOnly(const char* messageXml) {
@@ -113,7 +114,8 @@ const char* ReadAndDecode(const std::string& applicationProfile, const std::stri
     const char* result = SetResultText(kDefaultMessageText);
     std::uint8_t frame[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(frame)) return result;
-    return SetResultText(DecodeFrameText(frame, "./Profiles/" + applicationProfile, "./Profiles/" + standardProfile));
+    const std::string folder = WorkingProfilesFolder() + "/";
+    return SetResultText(DecodeFrameText(frame, folder + applicationProfile, folder + standardProfile));
 }
 
 }  // namespace

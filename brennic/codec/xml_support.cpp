@@ -1,74 +1,17 @@
 #include "xml_support.h"
 
+#include "xml_tree_builder.h"
 #include "xml_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/sstream.h>
-#include <wx/wfstream.h>
 
 namespace brennic {
-namespace {
-
-// Depth of the tree below node (node itself counts 1), walked without
-// recursion, stopping as soon as the limit is passed.
-bool DepthWithin(wxXmlNode* root, int limit) {
-    int depth = 1;
-    wxXmlNode* node = root;
-    while (node != nullptr) {
-        if (depth > limit) return false;
-        if (wxXmlNode* child = node->GetChildren()) {
-            node = child;
-            ++depth;
-            continue;
-        }
-        while (node != nullptr && node != root && node->GetNext() == nullptr) {
-            node = node->GetParent();
-            --depth;
-        }
-        if (node == nullptr || node == root) break;
-        node = node->GetNext();
-    }
-    return true;
-}
-
-// wx deletes a tree recursively; take a too-deep one apart leaf by leaf.
-void DestroyIteratively(wxXmlNode* root) {
-    wxXmlNode* node = root;
-    while (node != nullptr) {
-        if (wxXmlNode* child = node->GetChildren()) {
-            node = child;
-            continue;
-        }
-        const bool isRoot = node == root;
-        wxXmlNode* parent = node->GetParent();
-        if (parent != nullptr && !isRoot) parent->RemoveChild(node);
-        delete node;
-        node = isRoot ? nullptr : parent;
-    }
-}
-
-XmlDocumentPtr ParseStream(wxInputStream& stream) {
-    wxLogNull quiet;
-    auto document = std::make_unique<wxXmlDocument>();
-    if (!document->Load(stream, wxS("UTF-8")) || document->GetRoot() == nullptr) return nullptr;
-    wxXmlNode* top = document->GetDocumentNode();
-    if (top != nullptr && !DepthWithin(top, kMaxXmlDepth + 1)) {
-        DestroyIteratively(document->DetachDocumentNode());
-        return nullptr;
-    }
-    return document;
-}
-
-}  // namespace
-
 XmlDocumentPtr ParseXmlUtf8(std::string_view utf8) {
-    wxMemoryInputStream stream(utf8.data(), utf8.size());
-    return ParseStream(stream);
+    if (utf8.size() > kMaxXmlTextBytes) return nullptr;
+    return BuildXmlTree(utf8, kMaxXmlDepth);
 }
 
 std::string Utf8FromBytes(std::string_view bytes) {
@@ -107,7 +50,7 @@ XmlDocumentPtr LoadXmlFile(const std::string& path) {
     struct stat info {};
     std::string content;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::size_t>(info.st_size) <= kMaxXmlFileBytes;
+              static_cast<std::size_t>(info.st_size) <= kMaxXmlTextBytes;
     if (ok) {
         content.resize(static_cast<std::size_t>(info.st_size));
         std::size_t done = 0;

@@ -5,6 +5,7 @@
 #include "codec/frame.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
+#include "codec/profiles_folder.h"
 #include "codec/result_buffer.h"
 #include "codec/transmit.h"
 #include "codec/xml_support.h"
@@ -104,7 +105,7 @@ std::string BusNodeListText(const NodeListLimits& limits) {
 }
 
 std::string VirtualNodeListText() {
-    const std::string path = ExecutableDirectory() + "/Profiles/virtualnodelist.xml";
+    const std::string path = ProgramProfilesFolder() + "/virtualnodelist.xml";
     // O_NONBLOCK so that a FIFO in the file's place cannot hang the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return kEmptyNodeListText;

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "attribute_text.h"
 #include "brennic/codec/xml_support.h"
 #include "field_reading.h"
 #include "message_list.h"
@@ -20,7 +21,7 @@ constexpr int kScrollStep = 5;
 const wxSize kHostMargin(10, 50);
 
 wxString Attribute(const wxXmlNode& node, const char* name, const char* fallback) {
-    return brennic::WideText(brennic::XmlAttribute(&node, name, fallback));
+    return halvard::AttributeText(&node, name, fallback);
 }
 
 void ShowValidity(wxWindow* control, bool valid) {

@@ -106,6 +106,19 @@ TEST_F(StartupTest, BrokenAndForeignFilesAddNoApplication) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), wxS("==> Good")), lines.end());
 }
 
+// Files copied from other systems often end in ".XML".
+TEST_F(StartupTest, ExtensionMatchesInAnyLetterCase) {
+    folder_.AddProfile("PUMP.XML", "<profile application=\"Pump\"/>");
+    folder_.AddProfile("fan.Xml", "<profile application=\"Fan\"/>");
+    folder_.AddProfile("valve.xmlx", "<profile application=\"Valve\"/>");
+    folder_.AddProfile("gate.xm", "<profile application=\"Gate\"/>");
+    OpenDialog();
+    EXPECT_EQ(Entries(*Applications()), (std::vector<wxString>{wxS("Fan"), wxS("Pump")}));
+    OpenApplication(wxS("Pump"));
+    EXPECT_EQ(Revisions()->GetCount(), 1u);
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+}
+
 TEST_F(StartupTest, MissingOrEmptyProfilesFolderGivesAnEmptyDialog) {
     folder_.RemoveProfilesFolder();
     OpenDialog();

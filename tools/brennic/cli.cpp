@@ -11,6 +11,7 @@
 #include "codec/frame.h"
 #include "codec/frame_format.h"
 #include "codec/profiles.h"
+#include "codec/profiles_folder.h"
 #include "link/serial_link.h"
 #include "link/serial_port.h"
 
@@ -77,6 +78,18 @@ std::vector<std::string> Arguments::Values(const std::string& option) const {
         if (item.first == option) values.push_back(item.second);
     }
     return values;
+}
+
+bool ParseCount(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 18) return false;
+    long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number <= 0) return false;
+    value = number;
+    return true;
 }
 
 int Fail(int code, const std::string& message) {
@@ -173,7 +186,7 @@ std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std:
     return RenderFrameText(HexBytesText(bytes, count), format);
 }
 
-std::string DefaultProfilesFolder() { return ExecutableDirectory() + "/Profiles"; }
+std::string DefaultProfilesFolder() { return ProgramProfilesFolder(); }
 
 namespace {
 

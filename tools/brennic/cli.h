@@ -34,6 +34,14 @@ private:
     std::vector<std::string> operands_;
 };
 
+// The port name that puts the library on its virtual bus (no wire; the
+// node list comes from a file).
+constexpr const char* kVirtualPort = "TEST";
+
+// A whole positive decimal number (no sign, no trailing text) that fits in
+// a long; false otherwise.
+bool ParseCount(const std::string& text, long& value);
+
 // Prints "brennic: message" on stderr and returns code.
 int Fail(int code, const std::string& message);
 
@@ -52,7 +60,8 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, st
 // follows every byte (the program's output rule).
 std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std::string& format);
 
-// <folder of this program>/Profiles.
+// <folder of this program>/Profiles, or the installed sample profiles when
+// there is none beside the program.
 std::string DefaultProfilesFolder();
 
 // Opens a port for a subcommand, with an error that says what to do.
