@@ -45,11 +45,12 @@ local function add_fields(tree, logical, length, definition)
   local summary = ""
   for _, f in ipairs(definition.fields) do
     local fits = offset <= area and area - offset >= f.width
-    local value
+    local value, summary_value
     if f.kind == "number" or f.kind == "choice" or f.kind == "bits" then
       if fits then
         local range = logical(9 + offset, f.width)
         value = hex(range:le_uint(), f.width * 2)
+        if f.decimal then summary_value = tostring(range:le_uint()) end
         local item = tree:add_le(f.field, range)
         for _, bit in ipairs(f.bits or {}) do item:add_le(bit, range) end
       end
@@ -71,7 +72,7 @@ local function add_fields(tree, logical, length, definition)
     if value == nil and f.kind ~= "none" then
       tree:add(fields.missing, f.name):append_text(" (the frame ends before this field)")
     end
-    summary = summary .. "  " .. f.name .. "=" .. one_line(value or "?")
+    summary = summary .. "  " .. f.name .. "=" .. one_line(summary_value or value or "?")
     if offset > area or f.width > area - offset then offset = area + 1 else offset = offset + f.width end
   end
   return summary
@@ -238,7 +239,8 @@ std::string FieldEntry(const CatalogField& field, const std::string& prefix) {
     case CatalogField::kNoValue: break;
     }
     std::string entry = "      { name = " + label + ", type = " + LuaString(field.type) + ", kind = \"" +
-                        KindName(field.kind) + "\", width = " + std::to_string(field.width);
+                        KindName(field.kind) + "\", width = " + std::to_string(field.width) +
+                        (field.decimalInSummary ? ", decimal = true" : "");
     if (!protoField.empty()) entry += ",\n        field = pf(" + protoField + ")";
     if (!field.bits.empty()) {
         entry += ",\n        bits = {";

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 
 #include "brennic.h"
 #include "cli.h"
@@ -10,13 +11,15 @@
 #include "frame_scanner.h"
 #include "link/serial_link.h"
 #include "monitor_report.h"
+#include "pcap_reader.h"
 #include "pcap_writer.h"
 
 namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--verbose]\n"
+    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--json] [--verbose]\n"
+    "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
     "time, wire bytes and a decoded summary (message name, sender -> receiver,\n"
@@ -35,6 +38,11 @@ const char kHelp[] =
     "  --profiles DIR  profiles for the summaries (default: Profiles beside the program)\n"
     "  --count N       stop after N frames\n"
     "  --verbose       trace the bytes received <..> on stderr\n"
+    "  --read FILE     decode a capture file offline (the monitor's own pcap, or one\n"
+    "                  saved as pcap by Wireshark) with the same output as live\n"
+    "  --json          one JSON object a line: time, wire bytes, \"frame\" (good, bad\n"
+    "                  checksum, garbage) and, for a good frame, the decoded message's\n"
+    "                  attributes and its fields, as `brennic decode` gives them\n"
     "\n"
     "Exits with 1 when the port cannot be opened, the line hangs up, or the\n"
     "capture file or standard output cannot be written.\n";
@@ -50,12 +58,16 @@ struct MonitorOptions {
     std::string profiles;
     long limit = -1;  // frames; -1: until stopped
     bool verbose = false;
+    bool replay = false;  // decode the capture `read` instead of a port
+    std::string read;
+    bool json = false;
 };
 
 // Returns kOk, or the exit code with error set; help is printed here.
 int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::string& error) {
     Arguments a;
-    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count"}, {"--force", "--verbose", "--help"}, error)) {
+    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count", "--read"},
+                 {"--force", "--verbose", "--help", "--json"}, error)) {
         return kUsage;
     }
     help = a.Has("--help");
@@ -64,8 +76,23 @@ int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::str
         error = "monitor takes no operands (" + a.Operands()[0] + "); see brennic monitor --help";
         return kUsage;
     }
+    options.json = a.Has("--json");
+    options.read = a.Value("--read");
+    if (a.Has("--read") && (a.Has("--port") || a.Has("--pcap") || a.Has("--verbose"))) {
+        error = "--read decodes a capture: it goes without --port, --pcap and --verbose";
+        return kUsage;
+    }
+    if (a.Has("--read") && a.Has("--count") && !ParseCount(a.Value("--count"), options.limit)) {
+        error = "--count needs a positive whole number, not '" + a.Value("--count") + "'";
+        return kUsage;
+    }
+    if (a.Has("--read")) {
+        options.replay = true;
+        options.profiles = a.Value("--profiles", DefaultProfilesFolder());
+        return kOk;
+    }
     if (!a.Has("--port")) {
-        error = "monitor needs --port; `brennic ports` lists them";
+        error = "monitor needs --port (or --read FILE); `brennic ports` lists them";
         return kUsage;
     }
     options.port = a.Value("--port");
@@ -114,6 +141,50 @@ ListenEnd Listen(long limit, FrameScanner& scanner, MonitorReport& report, std::
     return ListenEnd::kStopped;
 }
 
+// The records hold every byte the line carried (frames and skipped
+// stretches alike), so scanning them as one stream reads them as the live
+// monitor did; each event takes the time of the record that holds its last
+// byte, which is the time the live monitor wrote it with.
+int Replay(const MonitorOptions& options) {
+    PcapReader capture;
+    std::string error;
+    if (!capture.Open(options.read, error)) return Fail(kFailure, error);
+    MonitorReport report(options.profiles);
+    report.SetJson(options.json);
+    FrameScanner scanner;
+    PcapRecord record;
+    bool readFailed = false;
+    std::deque<std::pair<std::uint64_t, std::int64_t>> recordEnds;  // byte count after a record, its time
+    std::uint64_t fed = 0;
+    std::uint64_t reported = 0;
+    auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
+        while (auto event = (scanner.*take)()) {
+            reported += event->bytes.size();
+            while (recordEnds.size() > 1 && recordEnds.front().first < reported) recordEnds.pop_front();
+            const std::chrono::system_clock::time_point when{std::chrono::microseconds(recordEnds.front().second)};
+            if (!report.Report(*event, when, error)) return false;
+            if (options.limit >= 0 && report.Counts().frames >= options.limit) break;
+        }
+        return true;
+    };
+    while (options.limit < 0 || report.Counts().frames < options.limit) {
+        if (!capture.Next(record, error)) {
+            readFailed = !error.empty();
+            break;
+        }
+        fed += record.bytes.size();
+        recordEnds.emplace_back(fed, record.microsecondsSinceEpoch);
+        scanner.Feed(record.bytes.data(), record.bytes.size());
+        if (!deliver(&FrameScanner::Next)) return Fail(kFailure, error);
+    }
+    if ((options.limit < 0 || report.Counts().frames < options.limit) && !deliver(&FrameScanner::Flush)) {
+        return Fail(kFailure, error);
+    }
+    std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
+    if (readFailed) return Fail(kFailure, error);
+    return kOk;
+}
+
 }  // namespace
 
 int MonitorCommand(const Args& args) {
@@ -122,6 +193,7 @@ int MonitorCommand(const Args& args) {
     std::string error;
     if (const int code = ParseOptions(args, options, help, error); code != kOk) return Fail(code, error);
     if (help) return std::fputs(kHelp, stdout), kOk;
+    if (options.replay) return Replay(options);
 
     // Refused before the port is opened, and nothing is created until it is.
     if (!options.pcap.empty()) {
@@ -130,6 +202,7 @@ int MonitorCommand(const Args& args) {
     }
     if (!OpenListeningPort(options.port, options.verbose, error)) return Fail(kFailure, error);
     MonitorReport report(options.profiles);
+    report.SetJson(options.json);
     if (!options.pcap.empty() && !report.OpenCapture(options.pcap, options.force, error)) {
         BRENNIC_Close();
         return Fail(kFailure, error);

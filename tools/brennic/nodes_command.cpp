@@ -7,12 +7,13 @@
 #include "codec/profiles.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "json_text.h"
 
 namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic nodes --port PORT [--xml] [--verbose]\n"
+    "usage: brennic nodes --port PORT [--xml|--json] [--verbose]\n"
     "\n"
     "Discovers the nodes on the bus (one broadcast discovery request, then a\n"
     "version query to every node that announced itself) and prints a table:\n"
@@ -20,6 +21,7 @@ const char kHelp[] =
     "TEST the node list comes from Profiles/virtualnodelist.xml.\n"
     "\n"
     "  --xml      print the node list document instead of the table\n"
+    "  --json     one JSON object a node: its attributes and its application profile\n"
     "  --verbose  trace the bytes sent [..] and received <..> on stderr\n";
 
 }  // namespace
@@ -27,7 +29,7 @@ const char kHelp[] =
 int NodesCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--port"}, {"--xml", "--verbose", "--help"}, error)) return Fail(kUsage, error);
+    if (!a.Parse(args, {"--port"}, {"--xml", "--json", "--verbose", "--help"}, error)) return Fail(kUsage, error);
     if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
     if (!a.Has("--port")) return Fail(kUsage, "nodes needs --port; `brennic ports` lists them");
     const std::string port = a.Value("--port");
@@ -47,6 +49,16 @@ int NodesCommand(const Args& args) {
     const XmlDocumentPtr document = ParseXmlBytes(text);
     if (!document) return Fail(kFailure, "the node list is not well-formed XML");
     int count = 0;
+    if (a.Has("--json")) {
+        for (const wxXmlNode* node = FirstElementChild(document->GetRoot()); node; node = NextElementSibling(node)) {
+            const unsigned type = ReadUnsigned(XmlAttribute(node, "type", "0"), 10).value & 0x0Fu;
+            std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type))).c_str());
+            ++count;
+        }
+        std::fflush(stdout);
+        std::fprintf(stderr, "%d node(s)\n", count);
+        return kOk;
+    }
     std::printf("%-8s %-4s %-36s %s\n", "ADDRESS", "TYPE", "APPLICATION PROFILE", "SOFTWARE");
     for (const wxXmlNode* node = FirstElementChild(document->GetRoot()); node; node = NextElementSibling(node)) {
         const std::string type = XmlAttribute(node, "type", "?");

@@ -42,7 +42,9 @@ CatalogField ReadField(const wxXmlNode* definition) {
     if (IsNumberType(field.type)) field.kind = CatalogField::kNumber;
     else if (field.type == "char") field.kind = CatalogField::kChar;
     else if (field.type == "string") field.kind = CatalogField::kString;
-    field.hexadecimal = XmlAttribute(definition, "format", "").find("hexa") != std::string::npos;
+    const std::string format = XmlAttribute(definition, "format", "");
+    field.hexadecimal = format.find("hexa") != std::string::npos;
+    field.decimalInSummary = format == "decimal" && IsNumberType(field.type);
     ReadChoicesAndBits(definition, field);
     return field;
 }

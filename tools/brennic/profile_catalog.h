@@ -22,6 +22,7 @@ struct CatalogField {
     std::string type;        // as the profile writes it ("8-bits" when absent)
     std::uint64_t width = 0; // bytes taken in the parameter area
     bool hexadecimal = false;
+    bool decimalInSummary = false;  // the monitor's line shows it in decimal
     std::vector<std::pair<std::uint32_t, std::string>> options;  // choice: value, text
     std::vector<std::string> bits;                               // bit group: label of bit 0, 1, ...
     std::string filterName;  // unique within its message, lower case

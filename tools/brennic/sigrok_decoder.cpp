@@ -25,7 +25,7 @@ def number_text(value, width, hexadecimal):
 
 
 def field_text(field, data):
-    name, ftype, kind, width, hexadecimal, options, bits = field
+    name, ftype, kind, width, hexadecimal, options, bits, decimal = field
     if kind in ('char', 'string'):
         return ''.join(decoded_char(b) for b in data)
     value = int.from_bytes(bytes(data), 'little')
@@ -178,7 +178,7 @@ class Decoder(srd.Decoder):
         offset = 0
         summary = ''
         for field in fields:
-            name, ftype, kind, width, hexadecimal, options, bits = field
+            name, ftype, kind, width, hexadecimal, options, bits, decimal = field
             fits = offset <= area and area - offset >= width
             value = None
             if kind == 'string':
@@ -192,6 +192,8 @@ class Decoder(srd.Decoder):
                     value = decoded_char(data[0])
                 else:
                     value = '%0*X' % (width * 2, int.from_bytes(bytes(data), 'little'))
+                    if decimal:
+                        value = '%d' % int.from_bytes(bytes(data), 'little')
             first = 9 + min(offset, area)
             if kind == 'none':
                 text = '%s: (type %s has no value)' % (name, ftype)
@@ -233,7 +235,7 @@ std::string FieldTuple(const CatalogField& field) {
     bits += "]";
     return "(" + PythonString(field.name) + ", " + PythonString(field.type) + ", '" + KindName(field.kind) + "', " +
            std::to_string(field.width) + ", " + (field.hexadecimal ? "True" : "False") + ", " + options + ", " + bits +
-           ")";
+           ", " + (field.decimalInSummary ? "True" : "False") + ")";
 }
 
 }  // namespace
@@ -255,7 +257,7 @@ std::string SigrokDecoderModule(const ProfileCatalog& catalog) {
                       ";\n# generate it again after the profiles change rather than editing it.\n\n"
                       "import sigrokdecode as srd\n\n"
                       "# Per profile: identifier -> (name, fields); a field is (name, type, kind,\n"
-                      "# bytes, hexadecimal, options, bit labels). PROFILES[0] is the standard profile.\n"
+                      "# bytes, hexadecimal, options, bit labels, decimal in the summary). PROFILES[0] is the standard profile.\n"
                       "PROFILES = [\n";
     for (const CatalogProfile& profile : catalog.profiles) {
         out += "    {  # " + PythonString(profile.file) + "\n";

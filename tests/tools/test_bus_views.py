@@ -1,0 +1,319 @@
+"""The bus seen through other tools: a capture made by the live monitor,
+read by tshark with the generated Wireshark dissector, the same frames drawn
+as a logic trace and read by sigrok-cli with the generated decoder, the
+capture replayed by the monitor, and the JSON output. Every frame is compared
+with what `brennic decode` says of the same bytes.
+
+Environment: BRENNIC_TOOL (the brennic program), BRENNIC_SIM (the simulator).
+"""
+import json
+import os
+import pty
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import tty
+import unittest
+import xml.etree.ElementTree as ET
+
+TOOL = os.environ['BRENNIC_TOOL']
+SIM = os.environ['BRENNIC_SIM']
+
+# Messages with every kind of field of the sample profiles: numbers in
+# decimal and hexa, char, string, choices, bit groups, from the standard
+# profile and from an application profile (node type 2), one unknown message.
+MESSAGES = [
+    '<message msg="40" sourceaddress="000001" destinationaddress="000002"/>',
+    '<message msg="71" sourceaddress="1A2B3C" destinationaddress="FFFFFE">'
+    '<f type="24-bits" value="3039"/><f type="char" value="A"/><f type="8-bits" value="05"/></message>',
+    '<message msg="48" ack="1" sourceaddress="1A2B3C" destinationaddress="FFFFFF"><f value="10"/>'
+    '<f type="16-bits" value="1234"/><f type="24-bits" value="ABCDEF"/><f type="32-bits" value="DEADBEEF"/>'
+    '<f value="03"/><f value="01"/><f value="13"/></message>',
+    '<message msg="61" sourcenodetype="2" sourceaddress="1A2B3C" destinationaddress="FFFFFE">'
+    '<f type="string" value="Kitchen"/></message>',
+    '<message msg="7E" sourceaddress="04C0DE" destinationaddress="FFFFFE"><f value="48"/><f value="02"/></message>',
+    '<message msg="90" sourcenodetype="2" sourceaddress="1A2B3C" destinationaddress="FFFFFE">'
+    '<f value="0D"/><f value="32"/><f type="16-bits" value="1234"/><f value="5A"/></message>',
+    '<message msg="FE" sourceaddress="1A2B3C" destinationaddress="FFFFFE"><f value="0D"/></message>',
+]
+GARBAGE = bytes([0x00, 0xFF, 0x37])
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def tool(*args, stdin=None):
+    result = run([TOOL] + list(args), input=stdin)
+    assert result.returncode == 0, (args, result.stderr)
+    return result.stdout
+
+
+def hex_text(data):
+    return ' '.join('%02X' % b for b in data)
+
+
+def decoded(wire):
+    """`brennic decode` of wire bytes: (root attributes, [field attributes])."""
+    root = ET.fromstring(tool('decode', hex_text(wire)).encode('utf-8'))
+    return root.attrib, [child.attrib for child in root]
+
+
+def read_pcap(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    magic, _, _, _, _, _, link = struct.unpack('<IHHiIII', data[:24])
+    assert magic == 0xA1B2C3D4 and link == 147
+    records, at = [], 24
+    while at < len(data):
+        _, _, size, _ = struct.unpack('<IIII', data[at:at + 16])
+        records.append(data[at + 16:at + 16 + size])
+        at += 16 + size
+    return records
+
+
+def number_of(field_type, text):
+    return int(text, 16) if field_type in ('8-bits', '16-bits', '24-bits', '32-bits') else text
+
+
+class BusViews(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='brennic-views-')
+        frames = tool('encode', '--each-line', stdin='\n'.join(MESSAGES) + '\n').split('\n')
+        cls.frames = [bytes.fromhex(line) for line in frames if line.strip()]
+        good = cls.frames[1]
+        cls.bad = good[:-1] + bytes([(good[-1] + 1) & 0xFF])
+        # The line: good frames, one with a wrong checksum, a stretch of garbage.
+        cls.line = cls.frames[:3] + [cls.bad] + cls.frames[3:5] + [GARBAGE] + cls.frames[5:]
+        cls.capture = os.path.join(cls.dir, 'bus.pcap')
+        cls.live, cls.live_summary = cls.monitor_live(cls.line, cls.capture)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    @classmethod
+    def monitor_live(cls, chunks, capture):
+        """Runs the monitor on a pseudo-terminal, writes the chunks to it and
+        returns what it printed."""
+        master, slave = pty.openpty()
+        tty.setraw(master)
+        name = os.ttyname(slave)
+        monitor = subprocess.Popen([TOOL, 'monitor', '--port', name, '--pcap', capture],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            deadline = time.time() + 10
+            while time.time() < deadline and not os.path.exists(capture):
+                time.sleep(0.05)
+            time.sleep(0.3)
+            for chunk in chunks:
+                os.write(master, chunk)
+                time.sleep(0.05)
+            time.sleep(1.0)
+            monitor.send_signal(signal.SIGINT)
+            out, err = monitor.communicate(timeout=20)
+        finally:
+            if monitor.poll() is None:
+                monitor.kill()
+            os.close(master)
+            os.close(slave)
+        assert monitor.returncode == 0, err
+        return out, err.splitlines()[-1]
+
+    def test_capture_holds_every_frame_and_fault_as_the_line_carried_them(self):
+        self.assertEqual(read_pcap(self.capture), self.line)
+
+    # ---- Wireshark ---------------------------------------------------------
+
+    def tshark(self, *args):
+        lua = os.path.join(self.dir, 'brennic.lua')
+        if not os.path.exists(lua):
+            tool('dissector', '-o', lua)
+        result = run(['tshark', '-X', 'lua_script:' + lua, '-r', self.capture] + list(args))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn('Lua: Error', result.stderr)
+        return result.stdout
+
+    def test_tshark_names_every_field_as_decode_does(self):
+        packets = ET.fromstring(self.tshark('-T', 'pdml')).findall('packet')
+        self.assertEqual(len(packets), len(self.line))
+        for wire, packet in zip(self.line, packets):
+            proto = packet.find("proto[@name='brennic']")
+            self.assertIsNotNone(proto, hex_text(wire))
+            shown = {f.get('name'): f for f in proto.iter('field')}
+            if wire == GARBAGE:
+                self.assertIn('brennic.raw', shown)
+                continue
+            message, fields = decoded(wire if wire != self.bad else self.frames[1])
+            self.assertEqual(int(shown['brennic.msg'].get('show'), 16), int(message['msg'], 16))
+            self.assertEqual(int(shown['brennic.src'].get('show'), 16), int(message['sourceaddress'], 16))
+            self.assertEqual(int(shown['brennic.dst'].get('show'), 16), int(message['destinationaddress'], 16))
+            self.assertEqual(shown['brennic.ack'].get('show'), message['ack'])
+            if 'name' in message:
+                self.assertEqual(shown['brennic.name'].get('show'), message['name'])
+            else:
+                self.assertNotIn('brennic.name', shown)
+            params = proto.find("field[@name='brennic.params']")
+            items = [f for f in (params if params is not None else [])
+                     if not f.get('name', '').startswith('brennic.') or '.bit' not in f.get('name')]
+            self.assertEqual(len(items), len(fields), hex_text(wire))
+            for item, field in zip(items, fields):
+                label, _, _ = item.get('showname').partition(': ')
+                self.assertEqual(label, field['name'])
+                value = item.get('show')
+                if field['type'] in ('char', 'string'):
+                    self.assertEqual(value, field['value'])
+                else:
+                    self.assertEqual(int(value, 0), int(field['value'], 16), field['name'])
+            self.assertEqual('brennic.checksum.bad' in shown, wire == self.bad)
+
+    def test_tshark_shows_choices_bits_and_the_bad_checksum(self):
+        detail = self.tshark('-V')
+        self.assertIn('Bus mode: Multi-master (1)', detail)
+        self.assertIn('Reason: Value out of range (2)', detail)
+        self.assertIn('.... ..1. = Bit 1: Random reply delay: True', detail)
+        self.assertIn('.... .1.. = Bit 2: Limits set: True', detail)
+        self.assertIn('Session key: 0xdeadbeef', detail)
+        self.assertIn('Node label: Kitchen', detail)
+        self.assertIn('Expert Info (Error/Checksum): Bad checksum: the frame carries', detail)
+
+    def test_tshark_info_column_is_the_monitor_summary(self):
+        info = [line.split(' BRENNIC ', 1)[1].split(' ', 1)[1] for line in self.tshark().splitlines()]
+        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
+        frames = [i for i, w in enumerate(self.line) if w not in (GARBAGE, self.bad)]
+        self.assertEqual([info[i] for i in frames], live)
+        self.assertTrue(info[self.line.index(self.bad)].endswith('  [bad checksum]'))
+
+    def test_display_filters_select_exactly_their_frames(self):
+        def selected(expression):
+            out = self.tshark('-Y', expression, '-T', 'fields', '-e', 'frame.number')
+            return [int(n) - 1 for n in out.split()]
+
+        def logical(wire, i):
+            return 0xFF - wire[i]
+
+        frames = [i for i, w in enumerate(self.line) if w != GARBAGE]
+        self.assertEqual(selected('brennic.checksum.bad'), [self.line.index(self.bad)])
+        self.assertEqual(selected('brennic.msg == 0x40'), [i for i in frames if logical(self.line[i], 0) == 0x40])
+        self.assertEqual(selected('brennic.src == 0x1a2b3c'),
+                         [i for i in frames if self.line[i][3:6] == bytes([0xC3, 0xD4, 0xE5])])
+        self.assertEqual(selected('brennic.ack == 1'), [2])
+        self.assertEqual(selected('brennic.std.nack.reason == 2'), [5])
+        self.assertEqual(selected('brennic.pallmera30.post_motor_status.status.bit3'), [7])
+        self.assertEqual(selected('brennic.raw'), [self.line.index(GARBAGE)])
+
+    # ---- sigrok ------------------------------------------------------------
+
+    def sigrok(self, classes, *vcd_args):
+        decoders = os.path.join(self.dir, 'decoders')
+        if not os.path.exists(os.path.join(decoders, 'brennic', 'pd.py')):
+            run([TOOL, 'sigrok-decoder', decoders]).check_returncode()
+        vcd = os.path.join(self.dir, 'line.vcd')
+        tool('line-vcd', '-o', vcd, *vcd_args, stdin='\n'.join(hex_text(w) for w in self.line) + '\n')
+        result = run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
+                      '-A', 'brennic=' + classes], env=dict(os.environ, SIGROKDECODE_DIR=decoders))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn('Traceback', result.stderr)
+        return [line.split(': ', 1)[1] for line in result.stdout.splitlines()]
+
+    def test_sigrok_reads_every_frame_as_decode_and_the_monitor_do(self):
+        lines = self.sigrok('frame:param')
+        summary = re.compile(r'^.+?  [0-9A-F]{6} -> [0-9A-F]{6}')
+        frames, params = [], []
+        for line in lines:
+            if summary.match(line):
+                frames.append((line, params))
+                params = []
+            else:
+                params.append(line)
+        wires = [w for w in self.line if w != GARBAGE]
+        self.assertEqual(len(frames), len(wires))
+        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
+        for wire, (line, shown) in zip(wires, frames):
+            message, fields = decoded(wire if wire != self.bad else self.frames[1])
+            if wire == self.bad:
+                self.assertTrue(line.endswith('  [bad checksum]'), line)
+            else:
+                self.assertIn(line, live)
+            self.assertEqual(len(shown), len(fields), line)
+            for text, field in zip(shown, fields):
+                label, _, value = text.partition(': ')
+                self.assertEqual(label, field['name'])
+                if field['type'] in ('char', 'string'):
+                    self.assertEqual(value, field['value'])
+                else:
+                    number = re.match(r'^(0x[0-9A-F]+|\d+)', value) or re.search(r'\((0x[0-9A-F]+|\d+)\)$', value)
+                    self.assertEqual(int(number.group(1), 0), int(field['value'], 16), text)
+
+    def test_sigrok_flags_parity_errors_and_bad_checksums_on_their_rows(self):
+        lines = self.sigrok('parity-error:bad-checksum:garbage', '--parity-error', '2:5')
+        self.assertEqual(lines.count('Parity error'), 1)
+        self.assertEqual([l for l in lines if l.startswith('Bad checksum')],
+                         ['Bad checksum: the frame carries %02X%02X, its bytes sum to %04X'
+                          % (self.bad[-2], self.bad[-1], sum(self.bad[:-2]) & 0xFFFF)])
+        self.assertTrue(any(l.startswith('Not a frame start') or l.startswith('Incomplete') for l in lines))
+
+    # ---- Replay and JSON ---------------------------------------------------
+
+    def test_read_prints_what_the_live_monitor_printed(self):
+        result = run([TOOL, 'monitor', '--read', self.capture])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, self.live)
+        self.assertEqual(result.stderr.splitlines()[-1], self.live_summary)
+        self.assertIn('7 frame(s), 2 error(s)', self.live_summary)
+
+    def test_json_matches_the_decoded_xml(self):
+        objects = [json.loads(line) for line in tool('monitor', '--read', self.capture, '--json').splitlines()]
+        self.assertEqual(len(objects), len(self.line))
+        for wire, obj in zip(self.line, objects):
+            self.assertEqual(obj['wire'], hex_text(wire))
+            self.assertIsInstance(obj['time'], float)
+            if wire == GARBAGE:
+                # Where a stretch ends decides whether it counts as a bad
+                # frame start; JSON says what the text output says.
+                self.assertIn('!! %s, 3 byte(s)' % obj['frame'], self.live)
+            elif wire == self.bad:
+                self.assertEqual(obj['frame'], 'bad checksum')
+            else:
+                message, fields = decoded(wire)
+                self.assertEqual(obj['frame'], 'good')
+                self.assertEqual(obj['message'], message)
+                self.assertEqual(obj['fields'], fields)
+
+    def test_read_refuses_what_is_not_a_bus_capture(self):
+        cut = os.path.join(self.dir, 'cut.pcap')
+        with open(self.capture, 'rb') as f:
+            data = f.read()
+        with open(cut, 'wb') as f:
+            f.write(data[:-5])
+        result = run([TOOL, 'monitor', '--read', cut])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('ends inside a record', result.stderr)
+        for content, message in [(b'not a capture', 'is not a pcap capture file'),
+                                 (data[:20] + struct.pack('<I', 1), 'link type 1, not USER0')]:
+            with open(cut, 'wb') as f:
+                f.write(content)
+            result = run([TOOL, 'monitor', '--read', cut])
+            self.assertEqual(result.returncode, 1)
+            self.assertIn(message, result.stderr)
+
+    def test_nodes_json_gives_one_object_a_node(self):
+        sim = subprocess.Popen([SIM, '--fast'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            device = sim.stdout.readline().strip()
+            nodes = [json.loads(line) for line in tool('nodes', '--json', '--port', device).splitlines()]
+        finally:
+            sim.send_signal(signal.SIGINT)
+            sim.communicate(timeout=10)
+        self.assertEqual([n['address'] for n in nodes], ['1A2B3C', '1A2B3D', '04C0DE', '5F00A1'])
+        self.assertEqual(nodes[2], {'address': '04C0DE', 'type': '4', 'swversion': '0020417C03',
+                                    'profile': 'RS485_4VONDRA_INTERFACE_R0.3.xml'})
+
+
+if __name__ == '__main__':
+    unittest.main()
