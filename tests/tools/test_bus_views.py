@@ -258,6 +258,24 @@ class BusViews(unittest.TestCase):
                           % (self.bad[-2], self.bad[-1], sum(self.bad[:-2]) & 0xFFFF)])
         self.assertTrue(any(l.startswith('Not a frame start') or l.startswith('Incomplete') for l in lines))
 
+    def test_generators_keep_files_they_did_not_write_and_refuse_bad_options(self):
+        decoders = os.path.join(self.dir, 'foreign')
+        os.makedirs(os.path.join(decoders, 'brennic'))
+        mine = os.path.join(decoders, 'brennic', 'pd.py')
+        with open(mine, 'w') as f:
+            f.write('# my own decoder\n')
+        result = run([TOOL, 'sigrok-decoder', decoders])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('was not written by brennic sigrok-decoder', result.stderr)
+        with open(mine) as f:
+            self.assertEqual(f.read(), '# my own decoder\n')
+        for args in (['--parity-error', '0:1'], ['--parity-error', '2'], ['--gap', '-5'], ['--baud', '0']):
+            result = run([TOOL, 'line-vcd'] + args + ['BF F4'])
+            self.assertEqual(result.returncode, 2, args)
+        result = run([TOOL, 'dissector', '-o', os.path.join(self.dir, 'no', 'such', 'folder.lua')])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('cannot write', result.stderr)
+
     # ---- Replay and JSON ---------------------------------------------------
 
     def test_read_prints_what_the_live_monitor_printed(self):
