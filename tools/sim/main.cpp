@@ -11,6 +11,7 @@
 #include "codec/numbers.h"
 #include "codec/profiles.h"
 #include "simulated_bus.h"
+#include "tap_line.h"
 
 namespace {
 
@@ -35,15 +36,28 @@ const char kHelp[] =
     "  --corrupt-replies   flip a bit in every answer\n"
     "  --short-replies     cut every answer 3 bytes short\n"
     "  --noise             3 random bytes before every answer\n"
-    "  --no-echo           the adapter returns nothing\n";
+    "  --no-echo           the adapter returns nothing\n"
+    "  --tap [PATH]        a second pseudo-terminal (its path printed on the second\n"
+    "                      line) on which everything crossing the bus appears with\n"
+    "                      its timing, for `brennic monitor --port TAP`; PATH: also a\n"
+    "                      symbolic link to it (refused when PATH exists)\n";
+
+// "--tap" alone (last, or before another option) means a tap without a
+// link; the parser wants a value, so it gets an empty one.
+brennic::cli::Args WithOptionalTapPath(brennic::cli::Args args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--tap" && (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)) args[i] = "--tap=";
+    }
+    return args;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     brennic::cli::Arguments a;
     std::string error;
-    if (!a.Parse(brennic::cli::Args(argv + 1, argv + argc),
-                 {"--nodes", "--profiles", "--replies", "--link", "--silent"},
+    if (!a.Parse(WithOptionalTapPath(brennic::cli::Args(argv + 1, argv + argc)),
+                 {"--nodes", "--profiles", "--replies", "--link", "--silent", "--tap"},
                  {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help"}, error)) {
         return Fail(brennic::cli::kUsage, error);
     }
@@ -74,11 +88,26 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // Made before the bus and so gone after it: the bus thread writes to it.
+    brennic::sim::TapLine tap;
     brennic::peer::BusPeer bus;
     if (!bus.Ready()) return Fail(brennic::cli::kFailure, "cannot create a pseudo-terminal");
     std::vector<brennic::peer::Node> nodes;
     if (!brennic::sim::ConfigureBus(bus, options, nodes, error)) return Fail(brennic::cli::kFailure, error);
 
+    const std::string tapLink = a.Value("--tap");
+    if (a.Has("--tap")) {
+        std::error_code ec;
+        if (!tapLink.empty() && std::filesystem::exists(std::filesystem::symlink_status(tapLink, ec))) {
+            return Fail(brennic::cli::kFailure, tapLink + " exists; the tap's link needs a free name");
+        }
+        if (!tap.Open(error)) return Fail(brennic::cli::kFailure, error);
+        if (!tapLink.empty()) {
+            std::filesystem::create_symlink(tap.DevicePath(), tapLink, ec);
+            if (ec) return Fail(brennic::cli::kFailure, "cannot make the link " + tapLink + ": " + ec.message());
+        }
+        bus.SetTap([&tap](const std::uint8_t* bytes, std::size_t count) { tap.Write(bytes, count); });
+    }
     const std::string link = a.Value("--link");
     if (!link.empty()) {
         std::error_code ec;
@@ -87,12 +116,21 @@ int main(int argc, char** argv) {
         if (ec) return Fail(brennic::cli::kFailure, "cannot make the link " + link + ": " + ec.message());
     }
     std::printf("%s\n", bus.DevicePath().c_str());
+    if (a.Has("--tap")) std::printf("%s\n", tap.DevicePath().c_str());
     std::fflush(stdout);
+    if (a.Has("--tap")) std::fprintf(stderr, "brennic-sim: tap on %s\n", tap.DevicePath().c_str());
     std::fprintf(stderr, "brennic-sim: %zu node(s) on %s, %s; Ctrl-C ends\n", nodes.size(),
                  bus.DevicePath().c_str(), options.paced ? "paced at 4800 baud 8O1" : "not paced");
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
     if (!link.empty()) std::filesystem::remove(link);
+    bus.SetTap(nullptr);
+    // Only the link this run made goes: the name may have been taken since.
+    std::error_code ec;
+    if (!tapLink.empty() && std::filesystem::is_symlink(tapLink, ec) &&
+        std::filesystem::read_symlink(tapLink, ec) == tap.DevicePath()) {
+        std::filesystem::remove(tapLink, ec);
+    }
     return 0;
 }
