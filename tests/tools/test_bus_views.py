@@ -88,45 +88,70 @@ class BusViews(unittest.TestCase):
         cls.frames = [bytes.fromhex(line) for line in frames if line.strip()]
         good = cls.frames[1]
         cls.bad = good[:-1] + bytes([(good[-1] + 1) & 0xFF])
-        # The line: good frames, one with a wrong checksum, a stretch of garbage.
-        cls.line = cls.frames[:3] + [cls.bad] + cls.frames[3:5] + [GARBAGE] + cls.frames[5:]
+        # What a program puts on the bus: good frames, one with a wrong
+        # checksum, a stretch of garbage; then a real exchange with a node.
+        cls.injected = cls.frames[:3] + [cls.bad] + cls.frames[3:5] + [GARBAGE] + cls.frames[5:]
         cls.capture = os.path.join(cls.dir, 'bus.pcap')
-        cls.live, cls.live_summary = cls.monitor_live(cls.line, cls.capture)
+        cls.live, cls.live_summary = cls.monitor_through_tap(cls.injected, cls.capture)
+        cls.line = read_pcap(cls.capture)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     @classmethod
-    def monitor_live(cls, chunks, capture):
-        """Runs the monitor on a pseudo-terminal, writes the chunks to it and
-        returns what it printed."""
-        master, slave = pty.openpty()
-        tty.setraw(master)
-        name = os.ttyname(slave)
-        monitor = subprocess.Popen([TOOL, 'monitor', '--port', name, '--pcap', capture],
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    def monitor_through_tap(cls, chunks, capture):
+        """The simulator with its tap, the monitor on the tap: the chunks are
+        written to the simulator's port as they are, then `brennic send`
+        asks a node for its label. Returns what the monitor printed."""
+        sim = subprocess.Popen([SIM, '--fast', '--tap'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        monitor = None
         try:
+            device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
+            assert tap.startswith('/dev/'), sim.stderr.read()
+            monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap, '--pcap', capture],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             deadline = time.time() + 10
             while time.time() < deadline and not os.path.exists(capture):
                 time.sleep(0.05)
             time.sleep(0.3)
+            port = os.open(device, os.O_RDWR | os.O_NOCTTY)
+            tty.setraw(port)
             for chunk in chunks:
-                os.write(master, chunk)
-                time.sleep(0.05)
+                os.write(port, chunk)
+                # The garbage gets a silence of its own, so it stays one stretch.
+                time.sleep(0.6 if chunk == GARBAGE else 0.1)
+            os.close(port)
+            tool('send', '--port', device,
+                 stdin='<message msg="42" ack="1" sourceaddress="FFFFFE" destinationaddress="1A2B3C"/>')
             time.sleep(1.0)
             monitor.send_signal(signal.SIGINT)
             out, err = monitor.communicate(timeout=20)
         finally:
-            if monitor.poll() is None:
-                monitor.kill()
-            os.close(master)
-            os.close(slave)
+            for process in (monitor, sim):
+                if process is not None and process.poll() is None:
+                    process.send_signal(signal.SIGINT)
+                    try:
+                        process.communicate(timeout=10)
+                    except subprocess.TimeoutExpired:
+                        process.kill()
         assert monitor.returncode == 0, err
         return out, err.splitlines()[-1]
 
-    def test_capture_holds_every_frame_and_fault_as_the_line_carried_them(self):
-        self.assertEqual(read_pcap(self.capture), self.line)
+    def good_frames(self):
+        return [i for i, w in enumerate(self.line) if w not in (GARBAGE, self.bad) and len(w) >= 11
+                and (0xFF - w[1]) & 0x1F == len(w)]
+
+    def logical(self, i):
+        w = self.line[i]
+        return bytes(0xFF - b for b in w[:-2]) + w[-2:]
+
+    def test_capture_through_the_tap_holds_the_line_and_the_exchange(self):
+        records = iter(self.line)
+        for chunk in self.injected:
+            self.assertIn(chunk, records, hex_text(chunk))  # in this order
+        replies = [i for i in self.good_frames() if self.logical(i)[0] == 0x61 and len(self.line[i]) == 11]
+        self.assertEqual(len(replies), 1)
 
     # ---- Wireshark ---------------------------------------------------------
 
@@ -146,7 +171,7 @@ class BusViews(unittest.TestCase):
             proto = packet.find("proto[@name='brennic']")
             self.assertIsNotNone(proto, hex_text(wire))
             shown = {f.get('name'): f for f in proto.iter('field')}
-            if wire == GARBAGE:
+            if wire != self.bad and self.line.index(wire) not in self.good_frames():
                 self.assertIn('brennic.raw', shown)
                 continue
             message, fields = decoded(wire if wire != self.bad else self.frames[1])
@@ -158,9 +183,9 @@ class BusViews(unittest.TestCase):
                 self.assertEqual(shown['brennic.name'].get('show'), message['name'])
             else:
                 self.assertNotIn('brennic.name', shown)
-            params = proto.find("field[@name='brennic.params']")
-            items = [f for f in (params if params is not None else [])
-                     if not f.get('name', '').startswith('brennic.') or '.bit' not in f.get('name')]
+            # Profile fields are brennic.<profile>.<message>.<field>.
+            items = [f for f in proto.iter('field') if f.get('name', '').count('.') == 3
+                     or f.get('name') in ('brennic.missing', 'brennic.novalue')]
             self.assertEqual(len(items), len(fields), hex_text(wire))
             for item, field in zip(items, fields):
                 label, _, _ = item.get('showname').partition(': ')
@@ -185,8 +210,7 @@ class BusViews(unittest.TestCase):
     def test_tshark_info_column_is_the_monitor_summary(self):
         info = [line.split(' BRENNIC ', 1)[1].split(' ', 1)[1] for line in self.tshark().splitlines()]
         live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
-        frames = [i for i, w in enumerate(self.line) if w not in (GARBAGE, self.bad)]
-        self.assertEqual([info[i] for i in frames], live)
+        self.assertEqual([info[i] for i in self.good_frames()], live)
         self.assertTrue(info[self.line.index(self.bad)].endswith('  [bad checksum]'))
 
     def test_display_filters_select_exactly_their_frames(self):
@@ -194,18 +218,18 @@ class BusViews(unittest.TestCase):
             out = self.tshark('-Y', expression, '-T', 'fields', '-e', 'frame.number')
             return [int(n) - 1 for n in out.split()]
 
-        def logical(wire, i):
-            return 0xFF - wire[i]
-
-        frames = [i for i, w in enumerate(self.line) if w != GARBAGE]
+        frames = [i for i in self.good_frames()] + [self.line.index(self.bad)]
+        frames.sort()
         self.assertEqual(selected('brennic.checksum.bad'), [self.line.index(self.bad)])
-        self.assertEqual(selected('brennic.msg == 0x40'), [i for i in frames if logical(self.line[i], 0) == 0x40])
+        self.assertEqual(selected('brennic.msg == 0x40'), [i for i in frames if self.logical(i)[0] == 0x40])
         self.assertEqual(selected('brennic.src == 0x1a2b3c'),
-                         [i for i in frames if self.line[i][3:6] == bytes([0xC3, 0xD4, 0xE5])])
-        self.assertEqual(selected('brennic.ack == 1'), [2])
-        self.assertEqual(selected('brennic.std.nack.reason == 2'), [5])
-        self.assertEqual(selected('brennic.pallmera30.post_motor_status.status.bit3'), [7])
-        self.assertEqual(selected('brennic.raw'), [self.line.index(GARBAGE)])
+                         [i for i in frames if self.logical(i)[3:6] == bytes([0x3C, 0x2B, 0x1A])])
+        self.assertEqual(selected('brennic.ack == 1'), [i for i in frames if self.logical(i)[1] & 0x80])
+        self.assertEqual(selected('brennic.std.nack.reason == 2'), [self.line.index(self.frames[4])])
+        self.assertEqual(selected('brennic.pallmera30.post_motor_status.status.bit3'),
+                         [self.line.index(self.frames[5])])
+        self.assertEqual(selected('brennic.raw'), [i for i in range(len(self.line)) if i not in frames])
+        self.assertIn(self.line.index(GARBAGE), selected('brennic.raw'))
 
     # ---- sigrok ------------------------------------------------------------
 
@@ -231,7 +255,7 @@ class BusViews(unittest.TestCase):
                 params = []
             else:
                 params.append(line)
-        wires = [w for w in self.line if w != GARBAGE]
+        wires = [self.line[i] for i in sorted(self.good_frames() + [self.line.index(self.bad)])]
         self.assertEqual(len(frames), len(wires))
         live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
         for wire, (line, shown) in zip(wires, frames):
@@ -283,7 +307,7 @@ class BusViews(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, self.live)
         self.assertEqual(result.stderr.splitlines()[-1], self.live_summary)
-        self.assertIn('7 frame(s), 2 error(s)', self.live_summary)
+        self.assertIn('1 bad checksum(s)', self.live_summary)
 
     def test_json_matches_the_decoded_xml(self):
         objects = [json.loads(line) for line in tool('monitor', '--read', self.capture, '--json').splitlines()]
@@ -291,10 +315,9 @@ class BusViews(unittest.TestCase):
         for wire, obj in zip(self.line, objects):
             self.assertEqual(obj['wire'], hex_text(wire))
             self.assertIsInstance(obj['time'], float)
-            if wire == GARBAGE:
-                # Where a stretch ends decides whether it counts as a bad
-                # frame start; JSON says what the text output says.
-                self.assertIn('!! %s, 3 byte(s)' % obj['frame'], self.live)
+            if wire != self.bad and self.line.index(wire) not in self.good_frames():
+                # JSON says what the text output says of a skipped stretch.
+                self.assertIn('!! %s, %d byte(s) skipped: %s' % (obj['frame'], len(wire), hex_text(wire)), self.live)
             elif wire == self.bad:
                 self.assertEqual(obj['frame'], 'bad checksum')
             else:

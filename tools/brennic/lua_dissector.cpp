@@ -184,11 +184,11 @@ local fields = {
   novalue = ProtoField.string("brennic.novalue", "Field without a value"),
 }
 local experts = {
-  bad_checksum = ProtoExpert.new("brennic.checksum.bad.expert", "Bad checksum",
+  bad_checksum = ProtoExpert.new("brennic.expert.bad_checksum", "Bad checksum",
     expert.group.CHECKSUM, expert.severity.ERROR),
-  not_frame = ProtoExpert.new("brennic.not_frame", "Not a frame: too short or a length outside 11 to 31",
+  not_frame = ProtoExpert.new("brennic.expert.not_frame", "Not a frame: too short or a length outside 11 to 31",
     expert.group.MALFORMED, expert.severity.ERROR),
-  trailing = ProtoExpert.new("brennic.trailing.expert", "Bytes after the frame's announced length",
+  trailing = ProtoExpert.new("brennic.expert.trailing", "Bytes after the frame's announced length",
     expert.group.MALFORMED, expert.severity.WARN),
 }
 )LUA";

@@ -141,6 +141,8 @@ ListenEnd Listen(long limit, FrameScanner& scanner, MonitorReport& report, std::
     return ListenEnd::kStopped;
 }
 
+constexpr std::int64_t kSilenceMicroseconds = 1000;
+
 // The records hold every byte the line carried (frames and skipped
 // stretches alike), so scanning them as one stream reads them as the live
 // monitor did; each event takes the time of the record that holds its last
@@ -171,6 +173,13 @@ int Replay(const MonitorOptions& options) {
         if (!capture.Next(record, error)) {
             readFailed = !error.empty();
             break;
+        }
+        // Events that one batch of bytes decided were written within
+        // microseconds of each other; a longer pause before this record was
+        // a silence, after which the live monitor gave up what was pending.
+        if (!recordEnds.empty() && record.microsecondsSinceEpoch - recordEnds.back().second > kSilenceMicroseconds &&
+            !deliver(&FrameScanner::Flush)) {
+            return Fail(kFailure, error);
         }
         fed += record.bytes.size();
         recordEnds.emplace_back(fed, record.microsecondsSinceEpoch);
