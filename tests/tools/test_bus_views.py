@@ -57,9 +57,10 @@ def hex_text(data):
     return ' '.join('%02X' % b for b in data)
 
 
-def decoded(wire):
+def decoded(wire, profiles=None):
     """`brennic decode` of wire bytes: (root attributes, [field attributes])."""
-    root = ET.fromstring(tool('decode', hex_text(wire)).encode('utf-8'))
+    extra = ['--profiles', profiles] if profiles else []
+    root = ET.fromstring(tool('decode', *extra, hex_text(wire)).encode('utf-8'))
     return root.attrib, [child.attrib for child in root]
 
 
@@ -354,6 +355,116 @@ class BusViews(unittest.TestCase):
         self.assertEqual([n['address'] for n in nodes], ['1A2B3C', '1A2B3D', '04C0DE', '5F00A1'])
         self.assertEqual(nodes[2], {'address': '04C0DE', 'type': '4', 'swversion': '0020417C03',
                                     'profile': 'RS485_4VONDRA_INTERFACE_R0.3.xml'})
+
+
+def wire_frame(msg, source_type, parameters):
+    """A frame in wire form from node 000123 to FFFFFE."""
+    logical = bytes([msg, 11 + len(parameters), source_type << 4, 0x23, 0x01, 0x00, 0xFE, 0xFF, 0xFF]) + parameters
+    wire = bytes(0xFF - b for b in logical)
+    total = sum(wire) & 0xFFFF
+    return wire + bytes([total >> 8, total & 0xFF])
+
+
+class EdgeProfiles(unittest.TestCase):
+    """The decoder's rules where profiles are odd: the last definition of an
+    identifier wins, a type without a value takes no bytes, a field beyond
+    the frame has no value, a string takes what is left of the area. The
+    generated decoders must agree with `brennic decode` on all of them, on a
+    capture written the way another program may write it (big-endian,
+    nanosecond stamps)."""
+
+    STANDARD = ('<standard><message msg="45" name="FIRST"/><group><message msg="45" name="LATER">'
+                '<f name="Level" type="16-bits" format="decimal"/><f name="Odd" type="float"/>'
+                '<f name="Tag" type="string" size="3"/><f name="Beyond" type="32-bits"/><f name="Rest" type="string"/>'
+                '</message></group></standard>')
+    APPLICATION = ('<profile><g><message msg="0x85" name="APP"><f name="Mode"><o value="1" description="On"/>'
+                   '<o value="0A" description="Ten"/></f><f name="Flags" type="16-bits"><b value="Bit 0" description="A"/>'
+                   '<b value="Bit 1" description="B"/></f></message></g></profile>')
+    FRAMES = [
+        wire_frame(0x45, 0, bytes([0x34, 0x12, 0x41, 0x42, 0x43])),
+        wire_frame(0x45, 0, bytes([0x34, 0x12, 0x00, 0x43, 0x44, 1, 2, 3, 4, 0x45, 0x46])),
+        wire_frame(0x45, 0, bytes([0x34])),
+        wire_frame(0x85, 2, bytes([0x0A, 0x03, 0x00])),
+        wire_frame(0x85, 3, bytes([0x0A])),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='brennic-edges-')
+        cls.profiles = os.path.join(cls.dir, 'profiles')
+        os.mkdir(cls.profiles)
+        for name, text in (('BrennicMessages_R0.7.xml', cls.STANDARD), ('RS485_Pallmera30_R0.0.xml', cls.APPLICATION)):
+            with open(os.path.join(cls.profiles, name), 'w') as f:
+                f.write(text)
+        cls.capture = os.path.join(cls.dir, 'edited.pcap')
+        with open(cls.capture, 'wb') as f:
+            f.write(struct.pack('>IHHiIII', 0xA1B23C4D, 2, 4, 0, 0, 65535, 147))
+            for i, frame in enumerate(cls.FRAMES):
+                f.write(struct.pack('>IIII', 1700000000 + i, 500000000, len(frame), len(frame)) + frame)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def test_json_replay_of_a_foreign_capture_matches_decode(self):
+        lines = tool('monitor', '--read', self.capture, '--json', '--profiles', self.profiles).splitlines()
+        self.assertEqual(len(lines), len(self.FRAMES))
+        for frame, line in zip(self.FRAMES, lines):
+            obj = json.loads(line)
+            message, fields = decoded(frame, self.profiles)
+            self.assertEqual((obj['message'], obj['fields']), (message, fields))
+            self.assertTrue(str(obj['time']).endswith('.5'))
+
+    def test_tshark_agrees_with_decode_on_every_rule(self):
+        lua = os.path.join(self.dir, 'edges.lua')
+        tool('dissector', '--profiles', self.profiles, '-o', lua)
+        result = run(['tshark', '-X', 'lua_script:' + lua, '-r', self.capture, '-T', 'pdml'])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for frame, packet in zip(self.FRAMES, ET.fromstring(result.stdout).findall('packet')):
+            message, fields = decoded(frame, self.profiles)
+            proto = packet.find("proto[@name='brennic']")
+            items = [f for f in proto.iter('field') if f.get('name', '').count('.') == 3
+                     or f.get('name') in ('brennic.missing', 'brennic.novalue')]
+            self.assertEqual(len(items), len(fields), hex_text(frame))
+            for item, field in zip(items, fields):
+                self.assertTrue(item.get('showname').startswith(field['name'] + ': '), item.get('showname'))
+                if 'value' not in field:
+                    self.assertIn(item.get('name'), ('brennic.missing', 'brennic.novalue'))
+                elif field.get('type') in ('string', 'char'):
+                    self.assertEqual(item.get('show'), field['value'])
+                else:
+                    self.assertEqual(int(item.get('show'), 0), int(field['value'], 16))
+        self.assertIn('Mode: Ten (10)', run(['tshark', '-X', 'lua_script:' + lua, '-r', self.capture, '-V']).stdout)
+
+    def test_sigrok_agrees_with_decode_on_every_rule(self):
+        decoders = os.path.join(self.dir, 'decoders')
+        run([TOOL, 'sigrok-decoder', '--profiles', self.profiles, decoders]).check_returncode()
+        vcd = os.path.join(self.dir, 'edges.vcd')
+        tool('line-vcd', '-o', vcd, stdin='\n'.join(hex_text(f) for f in self.FRAMES) + '\n')
+        result = run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
+                      '-A', 'brennic=param:frame'], env=dict(os.environ, SIGROKDECODE_DIR=decoders))
+        lines = [line.split(': ', 1)[1] for line in result.stdout.splitlines()]
+        summary = re.compile(r'^.+?  000123 -> FFFFFE')
+        shown, groups = [], []
+        for line in lines:
+            if summary.match(line):
+                groups.append(shown)
+                shown = []
+            else:
+                shown.append(line)
+        self.assertEqual(len(groups), len(self.FRAMES))
+        for frame, texts in zip(self.FRAMES, groups):
+            _, fields = decoded(frame, self.profiles)
+            self.assertEqual([t.split(': ')[0] for t in texts], [f['name'] for f in fields])
+            for text, field in zip(texts, fields):
+                value = text.split(': ', 1)[1]
+                if 'value' not in field:
+                    self.assertTrue(value.startswith('('), text)
+                elif field.get('type') in ('string', 'char'):
+                    self.assertEqual(value, field['value'])
+                else:
+                    number = re.match(r'^(0x[0-9A-F]+|\d+)', value) or re.search(r'\((0x[0-9A-F]+|\d+)\)$', value)
+                    self.assertEqual(int(number.group(1), 0), int(field['value'], 16), text)
 
 
 if __name__ == '__main__':

@@ -67,10 +67,10 @@ local function add_fields(tree, logical, length, definition)
       for i = 0, count - 1 do value = value .. decoded_char(logical(9 + offset + i, 1):uint()) end
       if count > 0 then tree:add(f.field, logical(9 + offset, count), value) else tree:add(f.field, value) end
     else
-      tree:add(fields.novalue, f.name):append_text(" (type " .. f.type .. " has no value)")
+      tree:add(fields.novalue, f.name):set_text(f.name .. ": (type " .. f.type .. " has no value)")
     end
     if value == nil and f.kind ~= "none" then
-      tree:add(fields.missing, f.name):append_text(" (the frame ends before this field)")
+      tree:add(fields.missing, f.name):set_text(f.name .. ": (the frame ends before this field)")
     end
     summary = summary .. "  " .. f.name .. "=" .. one_line(summary_value or value or "?")
     if offset > area or f.width > area - offset then offset = area + 1 else offset = offset + f.width end
