@@ -40,7 +40,11 @@ unsigned NextUtf8CodePoint(std::string_view utf8, std::size_t& pos) {
     return code;
 }
 
-XmlDocumentPtr ParseXmlBytes(std::string_view bytes) { return ParseXmlUtf8(Utf8FromBytes(bytes)); }
+// The limit holds for the text as given: its UTF-8 form may be longer.
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes) {
+    if (bytes.size() > kMaxXmlTextBytes) return nullptr;
+    return BuildXmlTree(Utf8FromBytes(bytes), kMaxXmlDepth);
+}
 
 XmlDocumentPtr LoadXmlFile(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -72,7 +76,12 @@ std::string SaveXmlUtf8(const wxXmlDocument& document) {
     return SaveXmlUtf8ThroughWx(document);
 }
 
-std::string SaveXmlBytes(const wxXmlDocument& document) { return NarrowFromUtf8(SaveXmlUtf8(document)); }
+std::string SaveXmlBytes(const wxXmlDocument& document) {
+    std::string text;
+    if (WriteXmlDocument(document, text, TextForm::Bytes)) return text;
+    // wx's writer, for DOCTYPEs and other encodings: its UTF-8 as it is.
+    return SaveXmlUtf8ThroughWx(document);
+}
 
 std::string NarrowText(const wxString& text) {
     std::string out;

@@ -37,7 +37,9 @@ XmlDocumentPtr LoadXmlFile(const std::string& path);
 // Writes the document with its XML declaration and an indentation step of 1.
 // Returns UTF-8, or an empty string when the document has no root.
 std::string SaveXmlUtf8(const wxXmlDocument& document);
-// As SaveXmlUtf8, converted to 8-bit text (NarrowText).
+// The library's 8-bit form of a document (TextForm::Bytes in xml_writer.h):
+// valid UTF-8 for any reader, the same characters up to U+00FF for the
+// library's own reading, one per byte.
 std::string SaveXmlBytes(const wxXmlDocument& document);
 
 // 8-bit text of a wx string: characters up to U+00FF become one byte each,

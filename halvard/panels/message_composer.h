@@ -45,6 +45,8 @@ public:
 private:
     void OnMessageChoice(wxCommandEvent& event);
     void OnFieldChanged(wxCommandEvent& event);
+    void OnChoiceWheel(wxMouseEvent& event);
+    void ScrollByWheel(const wxMouseEvent& event);
     void ClearSlots();
     void BuildField(FieldSlot& slot, const wxXmlNode& field);
     void BuildChoiceField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
@@ -58,6 +60,7 @@ private:
     wxBoxSizer* mainSizer_ = nullptr;
     wxChoice* messageChoice_ = nullptr;
     std::array<FieldSlot, MAX_FIELDS> slots_{};
+    int wheelRemainder_ = 0;  // rotation short of a whole line, kept for the next event
 };
 
 #endif

@@ -59,7 +59,7 @@ TEST_F(FrameOutputTest, FormatChangesRerenderOnlyWithAByteMarker) {
 
     Format()->SetValue(wxS("0x##, "));
     EXPECT_EQ(Output(), wxS("0xBF, 0xF4, 0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0x08, 0xA9, "));
-    EXPECT_EQ(Format()->GetForegroundColour(), WindowText());
+    EXPECT_EQ(Format()->GetForegroundColour(), NormalText(Format()));
     EXPECT_EQ(renders.Count(), 1);
     EXPECT_EQ(trace_->SendCount(), sends);  // re-rendered, not rebuilt
 
@@ -77,7 +77,7 @@ TEST_F(FrameOutputTest, FormatChangesRerenderOnlyWithAByteMarker) {
     EXPECT_EQ(Output(), wxS("BFF4FFFEFFFFFDFFFF08A9"));
 
     Format()->SetValue(wxS("## "));
-    EXPECT_EQ(Format()->GetForegroundColour(), WindowText());
+    EXPECT_EQ(Format()->GetForegroundColour(), NormalText(Format()));
     EXPECT_EQ(Output(), wxS("BF F4 FF FE FF FF FD FF FF 08 A9 "));
 }
 

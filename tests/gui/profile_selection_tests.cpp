@@ -6,7 +6,7 @@ namespace {
 
 using ProfileSelectionTest = DialogTest;
 
-constexpr const char* kWorkedFrame = "BF F4 FF FE FF FF FD FF FF 08 A9 ";
+constexpr const char *kWorkedFrame = "BF F4 FF FE FF FF FD FF FF 08 A9 ";
 
 TEST_F(ProfileSelectionTest, GreatestRevisionInListOrderIsChosenAndItsPagesBuilt) {
     folder_.AddProfile("m01.xml", MotorProfile("R0.1", "node_type=\"1\"", "<G01/>"));
@@ -33,10 +33,10 @@ TEST_F(ProfileSelectionTest, GreatestRevisionInListOrderIsChosenAndItsPagesBuilt
     EXPECT_EQ(MessageChoice(0)->GetStringSelection(), wxS("GET_NODE_ADDR"));
     EXPECT_EQ(Output(), wxString::FromUTF8(kWorkedFrame));
 
-    for (const char* shown : {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER",
-                              "ID_TEXTCTRL_NODESLAVE", "ID_CHECKBOX_ACK", "ID_STATICBOX1",
-                              "ID_STATICBOX2", "ID_STATICBOX3", "ID_TEXTCTRL_FORMAT",
-                              "ID_RADIOBUTTON_BROADCAST", "ID_STATICTEXT_Revision"}) {
+    for (const char *shown :
+         {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER", "ID_TEXTCTRL_NODESLAVE",
+          "ID_CHECKBOX_ACK", "ID_STATICBOX1", "ID_STATICBOX2", "ID_STATICBOX3", "ID_TEXTCTRL_FORMAT",
+          "ID_RADIOBUTTON_BROADCAST", "ID_STATICTEXT_Revision"}) {
         EXPECT_TRUE(Find<wxWindow>(shown)->IsShown()) << shown;
     }
 
@@ -60,9 +60,8 @@ TEST_F(ProfileSelectionTest, SameApplicationAndRevisionTwiceListsOneRevision) {
 
 // Only elements count: comments and text under the root are no groups.
 TEST_F(ProfileSelectionTest, GroupsAreElementChildrenAndGetTheProfileVersion) {
-    folder_.AddProfile("m.xml",
-                       MotorProfile("R1", "version=\"2.5\"",
-                                    "<!-- not a group -->text<Setup/><Own version=\"9\"/>"));
+    folder_.AddProfile("m.xml", MotorProfile("R1", "version=\"2.5\"",
+                                             "<!-- not a group -->text<Setup/><Own version=\"9\"/>"));
     OpenDialog();
     OpenApplication(wxS("Motor"));
     ASSERT_EQ(Notebook()->GetPageCount(), 3u);
@@ -102,7 +101,7 @@ TEST_F(ProfileSelectionTest, ProfileBrokenAfterStartKeepsThePreviousPages) {
     OpenApplication(wxS("Shade"));
     EXPECT_EQ(Revisions()->GetCount(), 0u);
     EXPECT_EQ(Notebook()->GetPageCount(), 2u);
-    const auto& lines = trace_->Lines();
+    const auto &lines = trace_->Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), wxS("Problem while opening: s.xml")), lines.end());
 }
 
@@ -130,7 +129,7 @@ TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     SelectPage(1);
     EXPECT_EQ(renders.Count(), 2);
     EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
-    EXPECT_EQ(Radio("ID_RADIOBUTTON_P2P")->GetForegroundColour(), WindowText());
+    EXPECT_EQ(Radio("ID_RADIOBUTTON_P2P")->GetForegroundColour(), NormalText(Radio("ID_RADIOBUTTON_P2P")));
 
     ToggleCheckBox(Ack());
     EXPECT_EQ(renders.Count(), 3);
@@ -138,4 +137,4 @@ TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     EXPECT_EQ(Output(), wxS("EF 74 FF FE FF FF FD FF FF 08 59 "));
 }
 
-}  // namespace
+} // namespace

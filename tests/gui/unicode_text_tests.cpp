@@ -7,9 +7,10 @@ namespace {
 
 using UnicodeTextTest = DialogTest;
 
-std::vector<wxString> Entries(const wxListBox& list) {
+std::vector<wxString> Entries(const wxListBox &list) {
     std::vector<wxString> entries;
-    for (unsigned int i = 0; i < list.GetCount(); ++i) entries.push_back(list.GetString(i));
+    for (unsigned int i = 0; i < list.GetCount(); ++i)
+        entries.push_back(list.GetString(i));
     return entries;
 }
 
@@ -30,12 +31,13 @@ TEST_F(UnicodeTextTest, ApplicationsThatDifferBeyondLatin1StayApart) {
 }
 
 TEST_F(UnicodeTextTest, PageShowsGroupMessageFieldAndOptionTextsWhole) {
-    folder_.AddProfile("m.xml", MotorProfile("R1", "",
-                                             u8"<Réglages_Ω><message name=\"SET_VITESSE_→\" msg=\"10\" "
-                                             u8"description=\"Vitesse → moteur\">"
-                                             u8"<field name=\"Vitesse € (km/h)\" max=\"FF\" description=\"Ω\"/>"
-                                             u8"<field name=\"Sens\"><option value=\"01\" description=\"Haut ↑\"/>"
-                                             u8"</field></message></Réglages_Ω>"));
+    folder_.AddProfile("m.xml",
+                       MotorProfile("R1", "",
+                                    u8"<Réglages_Ω><message name=\"SET_VITESSE_→\" msg=\"10\" "
+                                    u8"description=\"Vitesse → moteur\">"
+                                    u8"<field name=\"Vitesse € (km/h)\" max=\"FF\" description=\"Ω\"/>"
+                                    u8"<field name=\"Sens\"><option value=\"01\" description=\"Haut ↑\"/>"
+                                    u8"</field></message></Réglages_Ω>"));
     OpenDialog();
     OpenApplication(wxS("Motor"));
     ASSERT_EQ(Notebook()->GetPageCount(), 2u);
@@ -43,11 +45,12 @@ TEST_F(UnicodeTextTest, PageShowsGroupMessageFieldAndOptionTextsWhole) {
     SelectPage(1);
     EXPECT_EQ(MessageChoice(1)->GetString(0), wxString::FromUTF8(u8"SET_VITESSE_→"));
     EXPECT_EQ(MessageChoice(1)->GetToolTipText(), wxString::FromUTF8(u8"Vitesse → moteur"));
-    const std::vector<wxStaticText*> labels = PageControls<wxStaticText>(1);
+    const std::vector<wxStaticText *> labels = PageControls<wxStaticText>(1);
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0]->GetLabel(), wxString::FromUTF8(u8"Vitesse € (km/h):"));
-    EXPECT_EQ(PageControls<wxTextCtrl>(1).at(0)->GetToolTipText(),
-              wxString::FromUTF8(u8"Ω/Type:?" "?/Min:?" "?/Max:FF"));
+    EXPECT_EQ(PageControls<wxTextCtrl>(1).at(0)->GetToolTipText(), wxString::FromUTF8(u8"Ω/Type:?"
+                                                                                      "?/Min:?"
+                                                                                      "?/Max:FF"));
     EXPECT_EQ(PageControls<wxChoice>(1).at(1)->GetString(0), wxString::FromUTF8(u8"Haut ↑"));
     // The frame is built all the same.
     EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
@@ -65,4 +68,4 @@ TEST_F(UnicodeTextTest, FormatStringKeepsItsCharacters) {
     EXPECT_TRUE(Output().StartsWith(wxString::FromUTF8(u8"«BF»«F4»")));
 }
 
-}  // namespace
+} // namespace

@@ -98,6 +98,12 @@ TEST(ToolErrors, SayWhatIsWrongWithTheRightExitCode) {
         {{"send", "--port", "ttyNoSuchPort9"}, "", 1, "no such port: ttyNoSuchPort9; `brennic ports` lists them"},
         {{"nodes", "--port", "/dev/no/such"}, "", 1, "no such port"},
         {{"frobnicate"}, "", 2, "unknown command 'frobnicate'"},
+        {{"nodes", "--port", "TEST", "extra"}, "", 2, "nodes takes no operands (extra)"},
+        {{"monitor", "--port", "/dev/null", "extra"}, "", 2, "monitor takes no operands (extra)"},
+        {{"monitor", "--port", "/dev/null", "--count", "2x"}, "", 2, "--count needs a positive whole number, not '2x'"},
+        {{"monitor", "--port", "TEST"}, "", 2, "TEST is the virtual bus: it carries no traffic to listen to"},
+        {{"decode", "--profiles", "/nonexistent", "BF F4 FF FE FF FF FD FF FF 08 A9"}, "", 1,
+         "no profiles folder /nonexistent"},
     };
     for (const ToolError& c : cases) {
         const RunResult run = Tool(c.args, c.input);
@@ -105,6 +111,45 @@ TEST(ToolErrors, SayWhatIsWrongWithTheRightExitCode) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.rfind("brennic: ", 0), 0u) << run.err;
     }
+}
+
+// The frame stays what the library builds; the tool says what it made of
+// the text.
+TEST(ToolWarnings, LenientlyReadAttributesAreEncodedAndWarnedAbout) {
+    const RunResult lenient = Tool({"encode"}, R"(<message msg="ZZ" sourceaddress="1000000" destinationaddress="000002">)"
+                                               R"(<f type="16-bits" value="12G"/><f value="1FF"/></message>)");
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_EQ(lenient.out, "FF F1 FF FF FF FF FD FF FF ED FF 00 0A D3 \n");
+    for (const char* warning : {"brennic: warning: msg=\"ZZ\" is not a hexadecimal number; 00 was used\n",
+                                "brennic: warning: sourceaddress=\"1000000\" does not fit its field; 000000 was used\n",
+                                "field 1 (unnamed) value=\"12G\" is not a hexadecimal number; 12 was used\n",
+                                "field 2 (unnamed) value=\"1FF\" does not fit 8-bits; FF was used\n"}) {
+        EXPECT_NE(lenient.err.find(warning), std::string::npos) << lenient.err;
+    }
+    const RunResult lines = Tool({"encode", "--each-line"}, "<message msg=\"40\"><f type=\"16-bits\" value=\"2710\"/></message>\n"
+                                                           "<message msg=\"40\" ack=\"yes\"/>\n");
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_EQ(lines.err, "brennic: warning: line 2: ack=\"yes\" is not a decimal number; 1 was used\n");
+    const RunResult plain = Tool({"encode"}, R"(<message msg="40" sourceaddress="000001" destinationaddress="000002"/>)");
+    EXPECT_EQ(plain.err, "");
+}
+
+TEST(ToolProfiles, AFolderWithoutTheNeededProfileDecodesWithAWarning) {
+    test::TempDir empty;
+    const RunResult run = Tool({"decode", "--profiles", empty.Path().string(), "BF F4 FF FE FF FF FD FF FF 08 A9"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("<message msg=\"40\" ack=\"0\""), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("brennic: warning: no BrennicMessages_R0.7.xml in " + empty.Path().string()),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(ToolVirtualBus, SendOnTestShowsTheFrameAndSendsNothing) {
+    const RunResult run = Tool({"send", "--port", "TEST"}, R"(<message msg="42" ack="1" destinationaddress="1A2B3C"/>)");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("sent: BD 74 FF FF FF FF C3 D4 E5 07 A9 \necho: none (TEST is the virtual bus"),
+              std::string::npos)
+        << run.out;
 }
 
 class SimulatorTest : public ::testing::Test {
@@ -161,8 +206,9 @@ TEST_F(SimulatorTest, FaultSwitchesReachTheLibrary) {
     Start({"--no-echo", "--corrupt-replies"});
     const RunResult run = Tool({"send", "--port", device_},
                                R"(<message msg="42" ack="1" sourceaddress="FFFFFE" destinationaddress="1A2B3C"/>)");
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("echo: the adapter does not echo"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("reply: none"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("reply: rejected, bad checksum"), std::string::npos) << run.out;
 }
 
 TEST_F(SimulatorTest, APortHeldElsewhereIsReportedAsBusy) {

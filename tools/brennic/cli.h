@@ -42,8 +42,14 @@ constexpr const char* kVirtualPort = "TEST";
 // a long; false otherwise.
 bool ParseCount(const std::string& text, long& value);
 
-// Prints "brennic: message" on stderr and returns code.
+// The name that starts every error line ("brennic" unless set).
+void SetProgramName(const char* name);
+
+// Prints "<program>: message" on stderr and returns code.
 int Fail(int code, const std::string& message);
+
+// "<program> <version>" and the library's version, for --version.
+std::string VersionText();
 
 // The whole content of a file, or of standard input for "-" or "".
 bool ReadInput(const std::string& name, std::string& content, std::string& error);
@@ -63,6 +69,17 @@ std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std:
 // <folder of this program>/Profiles, or the installed sample profiles when
 // there is none beside the program.
 std::string DefaultProfilesFolder();
+
+// The folder of --profiles, which must exist, or the default one. False
+// with error set when --profiles names no folder.
+bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string& error);
+
+// Warns on stderr, once per file, when folder lacks the profile file that
+// decoding needs: the fields then go without names.
+void WarnIfProfileMissing(const std::string& folder, const std::string& file);
+
+// Identifiers 40-7F are standard messages, described by the standard profile.
+inline bool IsStandardMessage(std::uint8_t msg) { return msg >= 0x40 && msg <= 0x7F; }
 
 // Opens a port for a subcommand, with an error that says what to do.
 // Installs the byte trace on stderr when verbose.

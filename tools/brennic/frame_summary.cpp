@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli.h"
 #include "codec/frame.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
@@ -45,7 +46,9 @@ XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std:
     std::copy_n(wire.begin(), std::min(wire.size(), kFrameRecordSize), logical);
     InvertFrameBody(logical, std::min(wire.size(), kFrameRecordSize));
     VondraV3Frame frame(logical);
-    frame.SetApplicationProfile(profiles + "/" + NodeTypeProfileFile(logical[2] >> 4));
+    const std::string application = NodeTypeProfileFile(logical[2] >> 4);
+    WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
+    frame.SetApplicationProfile(profiles + "/" + application);
     frame.SetStandardProfile(profiles + "/" + kStandardProfileFile);
     return frame.ToMessageXml();
 }

@@ -24,8 +24,8 @@ const char kUsageText[] =
     "  sigrok-decoder  sigrok/PulseView protocol decoder generated from the profiles\n"
     "  line-vcd        VCD trace of the receiver line for given frames\n"
     "\n"
-    "brennic COMMAND --help tells more. Exit codes: 0 ok, 1 protocol or data\n"
-    "failure, 2 usage error.\n";
+    "brennic COMMAND --help tells more; brennic --version prints the version.\n"
+    "Exit codes: 0 ok, 1 protocol or data failure, 2 usage error.\n";
 
 struct Command {
     const char* name;
@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         std::fputs(kUsageText, stdout);
+        return brennic::cli::kOk;
+    }
+    if (name == "--version") {
+        std::fputs(brennic::cli::VersionText().c_str(), stdout);
         return brennic::cli::kOk;
     }
     for (const Command& command : kCommands) {

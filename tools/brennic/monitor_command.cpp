@@ -18,7 +18,8 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--json] [--verbose]\n"
+    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR]\n"
+    "                       [--count N] [--json] [--verbose]\n"
     "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
@@ -35,7 +36,8 @@ const char kHelp[] =
     "                  (the monitor refuses to start) unless --force is given.\n"
     "                  A pipe or a device is written to as it is.\n"
     "  --force         overwrite an existing --pcap file\n"
-    "  --profiles DIR  profiles for the summaries (default: Profiles beside the program)\n"
+    "  --profiles DIR  profiles for the summaries (default: Profiles beside the\n"
+    "                  program); a folder that does not exist is an error\n"
     "  --count N       stop after N frames\n"
     "  --verbose       trace the bytes received <..> on stderr\n"
     "  --read FILE     decode a capture file offline (the monitor's own pcap, or one\n"
@@ -110,7 +112,7 @@ int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::str
     }
     options.pcap = a.Value("--pcap");
     options.force = a.Has("--force");
-    options.profiles = a.Value("--profiles", DefaultProfilesFolder());
+    if (!ProfilesFolder(a, options.profiles, error)) return kFailure;
     options.verbose = a.Has("--verbose");
     return kOk;
 }
