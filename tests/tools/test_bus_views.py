@@ -336,7 +336,9 @@ class BusViews(unittest.TestCase):
         result = run([TOOL, 'monitor', '--read', cut])
         self.assertEqual(result.returncode, 1)
         self.assertIn('ends inside a record', result.stderr)
-        for content, message in [(b'not a capture', 'is not a pcap capture file'),
+        huge = data[:24] + struct.pack('<IIII', 0, 0, 0x7FFFFFFF, 0x7FFFFFFF)
+        for content, message in [(b'not a capture', 'is not a pcap capture file'), (b'', 'is not a pcap capture file'),
+                                 (huge, 'the file is damaged'),
                                  (data[:20] + struct.pack('<I', 1), 'link type 1, not USER0')]:
             with open(cut, 'wb') as f:
                 f.write(content)
