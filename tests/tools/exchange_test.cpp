@@ -1,5 +1,6 @@
 // brennic send and nodes over a bus that misbehaves: rejected replies are
-// shown with their reason, a hang-up is told as such, and both end with 1.
+// shown with their reason, a hang-up is told as such, and both end with 1,
+// as the monitor does.
 #include <gtest/gtest.h>
 
 #include "bus_peer.h"
@@ -53,11 +54,12 @@ TEST(ExchangeFaults, AHangUpIsToldAndFails) {
     struct Case {
         std::vector<std::string> args;
         std::string input;
-        std::string sentTrace;  // the frame whose sending starts the wait
+        std::string sentTrace;  // what the tool says once it waits for the bus
     };
     const Case cases[] = {
         {{"send", "--verbose"}, kLabelRequest, "[BD 74 FF 01 00 00 C3 D4 E5 04 AD]"},
         {{"nodes", "--verbose"}, "", "[BF 74 FF 01 00 00 00 00 00"},
+        {{"monitor"}, "", "listening on"},
     };
     for (const Case& c : cases) {
         peer::BusPeer bus;

@@ -13,6 +13,7 @@
 #include "monitor_report.h"
 #include "pcap_reader.h"
 #include "pcap_writer.h"
+#include "reception_record.h"
 
 namespace brennic::cli {
 namespace {
@@ -122,13 +123,17 @@ enum class ListenEnd { kStopped, kHungUp, kOutputFailed };
 // Reads the line byte by byte; a read that times out is a silence, after
 // which nothing pending can still become a frame.
 ListenEnd Listen(long limit, FrameScanner& scanner, MonitorReport& report, std::string& error) {
+    auto counted = [&] { return limit >= 0 && report.Counts().frames >= limit; };
+    // With --count N, nothing after the Nth frame is shown or captured.
     auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
-        while (auto event = (scanner.*take)()) {
+        while (!counted()) {
+            const std::optional<ScanEvent> event = (scanner.*take)();
+            if (!event) break;
             if (!report.Report(*event, std::chrono::system_clock::now(), error)) return false;
         }
         return true;
     };
-    while (!interrupted && (limit < 0 || report.Counts().frames < limit)) {
+    while (!interrupted && !counted()) {
         std::uint8_t byte = 0;
         if (LinkRead(&byte, 1) == 1) {
             scanner.Feed(&byte, 1);
@@ -230,7 +235,7 @@ int MonitorCommand(const Args& args) {
     BRENNIC_Close();
 
     std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
-    if (end == ListenEnd::kHungUp) return Fail(kFailure, LinkLastErrorText() + " (adapter unplugged?)");
+    if (end == ListenEnd::kHungUp) return Fail(kFailure, HangUpText());
     if (end == ListenEnd::kOutputFailed) return Fail(kFailure, error);
     return kOk;
 }
