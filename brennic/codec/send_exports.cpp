@@ -6,6 +6,7 @@
 #include "brennic.h"
 #include "decoded_text.h"
 #include "frame.h"
+#include "host_files.h"
 #include "link/frame_reception.h"
 #include "link/serial_link.h"
 #include "message_stream.h"
@@ -113,7 +114,8 @@ const char* ReadAndDecode(const std::string& applicationProfile, const std::stri
     const char* result = SetResultText(kDefaultMessageText);
     std::uint8_t frame[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(frame)) return result;
-    return SetResultText(DecodeFrameText(frame, "./Profiles/" + applicationProfile, "./Profiles/" + standardProfile));
+    return SetResultText(DecodeFrameText(frame, std::string(kWorkingProfilesFolder) + applicationProfile,
+                                         std::string(kWorkingProfilesFolder) + standardProfile));
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "brennic.h"
+#include "codec/host_files.h"
 #include "codec/frame.h"
 #include "codec/frame_format.h"
 #include "codec/profiles.h"
 #include "link/serial_link.h"
+#include "host.h"
 #include "link/serial_port.h"
 
 namespace brennic::cli {
@@ -173,7 +175,7 @@ std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std:
     return RenderFrameText(HexBytesText(bytes, count), format);
 }
 
-std::string DefaultProfilesFolder() { return ExecutableDirectory() + "/Profiles"; }
+std::string DefaultProfilesFolder() { return ExecutableDirectory() + kPathSeparator + "Profiles"; }
 
 namespace {
 
@@ -186,8 +188,7 @@ bool OpenWith(const std::string& port, bool verbose, bool (*open)(const std::str
         return false;
     }
     const std::string path = SerialDevicePath(port);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (!PortExists(path)) {
         error = "no such port: " + port + "; `brennic ports` lists them";
         return false;
     }

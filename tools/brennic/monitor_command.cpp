@@ -1,5 +1,5 @@
 // brennic monitor: passive listening, one line per frame, errors skipped.
-#include <signal.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "codec/profiles.h"
 #include "codec/vondra_frame.h"
 #include "commands.h"
+#include "host.h"
 #include "frame_scanner.h"
 #include "link/serial_link.h"
 #include "pcap_writer.h"
@@ -130,10 +131,7 @@ int MonitorCommand(const Args& args) {
     if (!OpenListeningPort(a.Value("--port"), a.Has("--verbose"), error)) return Fail(kFailure, error);
     std::fprintf(stderr, "listening on %s (Ctrl-C ends)\n", a.Value("--port").c_str());
 
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    OnStopRequest(OnInterrupt);
 
     FrameScanner scanner;
     Counts counts;
