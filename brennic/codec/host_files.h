@@ -27,6 +27,9 @@ inline std::string ProfilesFolderIn(const std::string& folder) {
     return folder + kPathSeparator + "Profiles" + kPathSeparator;
 }
 
+// Folder of the running executable, without a trailing separator.
+std::string ExecutableDirectory();
+
 // What a cache needs to tell whether a file changed since it was read.
 struct FileStamp {
     std::uint64_t device = 0;

@@ -2,8 +2,6 @@
 // O_NONBLOCK so that special files cannot hold a read.
 #include "host_files.h"
 
-#include "profiles.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,8 +2,6 @@
 // as the C library's file functions take them.
 #include "host_files.h"
 
-#include "profiles.h"
-
 #include <windows.h>
 
 #include <vector>
