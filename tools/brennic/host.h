@@ -3,6 +3,7 @@
 #ifndef BRENNIC_TOOLS_HOST_H
 #define BRENNIC_TOOLS_HOST_H
 
+#include <ctime>
 #include <string>
 
 namespace brennic::cli {
@@ -14,6 +15,9 @@ bool PortExists(const std::string& devicePath);
 // What the host knows of a port beyond its name (USB vendor and product,
 // stable names); empty when nothing.
 std::string PortDetails(const std::string& devicePath);
+
+// The local time of seconds since the epoch, safe for repeated calls.
+void LocalTime(std::time_t seconds, std::tm& local);
 
 // Calls handler when the user asks the program to stop (Ctrl-C).
 void OnStopRequest(void (*handler)(int));

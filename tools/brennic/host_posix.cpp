@@ -61,6 +61,8 @@ std::string PortDetails(const std::string& devicePath) {
     return details;
 }
 
+void LocalTime(std::time_t seconds, std::tm& local) { localtime_r(&seconds, &local); }
+
 void OnStopRequest(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;

@@ -19,6 +19,8 @@ bool PortExists(const std::string& devicePath) {
 
 std::string PortDetails(const std::string&) { return {}; }
 
+void LocalTime(std::time_t seconds, std::tm& local) { localtime_s(&local, &seconds); }
+
 void OnStopRequest(void (*handler)(int)) {
     std::signal(SIGINT, handler);
     std::signal(SIGBREAK, handler);
