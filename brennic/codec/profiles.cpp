@@ -7,6 +7,7 @@
 #include "decoded_text.h"
 #include "host_files.h"
 #include "numbers.h"
+#include "profiles_folder.h"
 #include "xml_support.h"
 
 namespace brennic {
@@ -25,7 +26,7 @@ const char* NodeTypeProfileFile(unsigned nodeType) {
 }
 
 std::string NodeTypeProfilePath(unsigned nodeType) {
-    return ProfilesFolderIn(ExecutableDirectory()) + NodeTypeProfileFile(nodeType);
+    return ProgramProfilesFolder() + kPathSeparator + NodeTypeProfileFile(nodeType);
 }
 
 namespace {
@@ -94,7 +95,7 @@ const wxXmlDocument* LoadProfile(const std::string& path) {
 std::unique_ptr<wxXmlNode> FindMessageInDocument(const wxXmlDocument& document, std::uint8_t id) {
     const wxXmlNode* match = LastMatch(document.GetRoot(), id, nullptr);
     if (match == nullptr) return nullptr;
-    return std::make_unique<wxXmlNode>(*match);
+    return CopyXmlNode(*match);
 }
 
 const PreparedMessage* FindPreparedMessage(const std::string& path, std::uint8_t id) {

@@ -6,6 +6,7 @@
 #include "codec/host_files.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
+#include "codec/profiles_folder.h"
 #include "codec/result_buffer.h"
 #include "codec/transmit.h"
 #include "codec/xml_support.h"
@@ -100,7 +101,7 @@ std::string BusNodeListText(const NodeListLimits& limits) {
 }
 
 std::string VirtualNodeListText() {
-    const std::string path = ProfilesFolderIn(ExecutableDirectory()) + "virtualnodelist.xml";
+    const std::string path = ProgramProfilesFolder() + kPathSeparator + "virtualnodelist.xml";
     // More than the result buffer holds would be cut there anyway.
     std::string text;
     std::uint64_t size = 0;

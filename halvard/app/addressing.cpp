@@ -1,23 +1,13 @@
 // Node-ID checks and the three addressing modes.
 #include <wx/radiobut.h>
-#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "halvard_dialog.h"
 #include "node_id_check.h"
+#include "validity_colour.h"
 
-namespace {
-
-const wxColour kInvalidColour(255, 0, 0);
-
-void ShowValidity(wxWindow* control, bool valid) {
-    control->SetForegroundColour(valid ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)
-                                       : kInvalidColour);
-    control->Refresh(false);
-}
-
-}  // namespace
+using halvard::ShowValidity;
 
 // The frame is rebuilt with the new text first; an invalid ID is only shown
 // red, never corrected or held back.
@@ -54,8 +44,8 @@ void HalvardDialog::OnPointToPointSelected(wxCommandEvent& event) {
 // Group and broadcast fix the receiver. Setting its text raises its text
 // event even when the text does not change, which re-checks the receiver
 // and rebuilds the frame.
-void HalvardDialog::EnterFixedReceiverMode(wxRadioButton* offA, wxRadioButton* offB, const wxString& receiverText,
-                                           const wxString& senderText) {
+void HalvardDialog::EnterFixedReceiverMode(wxRadioButton* offA, wxRadioButton* offB,
+                                           const wxString& receiverText, const wxString& senderText) {
     offA->SetValue(false);
     offB->SetValue(false);
     receiverId_->SetValue(receiverText);
@@ -75,7 +65,6 @@ void HalvardDialog::OnBroadcastSelected(wxCommandEvent&) {
 // The mode chosen by the user and the modes the message allows may differ;
 // the mismatch is shown, the frame is built regardless.
 void HalvardDialog::SetAddressing(const wxString& allowedModes) {
-    const wxColour normal = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     struct Mode {
         wxRadioButton* button;
         const wchar_t* keyword;
@@ -85,8 +74,10 @@ void HalvardDialog::SetAddressing(const wxString& allowedModes) {
     for (const Mode& mode : modes) {
         if (!mode.button->GetValue() || selectedFound) continue;
         selectedFound = true;
-        for (const Mode& other : modes) other.button->SetForegroundColour(normal);
-        if (!allowedModes.Contains(mode.keyword)) mode.button->SetForegroundColour(kInvalidColour);
+        for (const Mode& other : modes) {
+            const bool refused = other.button == mode.button && !allowedModes.Contains(mode.keyword);
+            ShowValidity(other.button, !refused);
+        }
     }
     for (const Mode& mode : modes) mode.button->Refresh(false);
 }

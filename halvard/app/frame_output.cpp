@@ -1,14 +1,14 @@
 // Completing a page's message with the dialog's addressing, having the
 // library build the frame, and showing it through the format string.
 #include <wx/checkbox.h>
-#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "brennic/brennic.h"
+#include "brennic/codec/xml_support.h"
 #include "frame_format.h"
 #include "halvard_dialog.h"
-#include "brennic/codec/xml_support.h"
+#include "validity_colour.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ wxString LastRawFrameSent() {
     return brennic::WideText(raw != nullptr ? raw : "");
 }
 
-}  // namespace
+} // namespace
 
 void HalvardDialog::SetMessageXml(const wxString& messageXml) {
     const wxScopedCharBuffer utf8 = messageXml.utf8_str();
@@ -53,12 +53,7 @@ void HalvardDialog::RenderFrame(const wxString& rawFrameText) {
 
 // A format without "##" is shown red but still used for the next frame.
 void HalvardDialog::OnFormatChanged(wxCommandEvent&) {
-    if (!halvard::FormatHasByteMarker(format_->GetValue())) {
-        format_->SetForegroundColour(wxColour(255, 0, 0));
-        format_->Refresh(false);
-        return;
-    }
-    format_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    format_->Refresh(false);
-    RenderFrame(LastRawFrameSent());
+    const bool marked = halvard::FormatHasByteMarker(format_->GetValue());
+    halvard::ShowValidity(format_, marked);
+    if (marked) RenderFrame(LastRawFrameSent());
 }

@@ -1,6 +1,7 @@
 #include "profile_index.h"
 
 #include "library_path.h"
+#include "profile_root_scan.h"
 #include "profile_scan.h"
 
 namespace halvard {
@@ -51,6 +52,18 @@ brennic::XmlDocumentPtr ProfileIndex::Parse(const wxString& name) {
     ++parses_;
     entries_[name] = Entry{std::move(path), stamp, Settled(stamp, stampedAt), Summarise(document.get())};
     return document;
+}
+
+const ProfileSummary& ProfileIndex::Scan(const wxString& name) {
+    const wxString fullName = folder_ + name;
+    std::string path = LibraryPath(fullName);
+    const timespec stampedAt = WallClockNow();
+    const FileStamp stamp = StampFile(path);
+    ProfileSummary summary = ScanProfileRoot(path);
+    ++parses_;
+    Entry& entry = entries_[name];
+    entry = Entry{std::move(path), stamp, Settled(stamp, stampedAt), std::move(summary)};
+    return entry.summary;
 }
 
 const ProfileSummary* ProfileIndex::Unchanged(const wxString& name) {

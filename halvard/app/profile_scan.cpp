@@ -5,14 +5,14 @@
 #include <wx/dir.h>
 #include <wx/log.h>
 
+#include "attribute_text.h"
+
 namespace halvard {
-namespace {
 
-wxString Attribute(const wxXmlNode* node, const char* name, const char* fallback) {
-    return brennic::WideText(brennic::XmlAttribute(node, name, fallback));
+bool HasXmlExtension(const wxString& name) {
+    static const wxString extension = wxS(".xml");
+    return name.length() >= extension.length() && name.Right(extension.length()).CmpNoCase(extension) == 0;
 }
-
-}  // namespace
 
 XmlEntries ListXmlEntries(const wxString& folder) {
     XmlEntries entries;
@@ -25,8 +25,10 @@ XmlEntries ListXmlEntries(const wxString& folder) {
     entries.folderOpened = true;
     wxString name;
     const int flags = wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN;
-    for (bool more = dir.GetFirst(&name, wxS("*.xml"), flags); more; more = dir.GetNext(&name)) {
-        entries.names.Add(name);
+    // Files copied from other systems often carry ".XML": every letter case
+    // of the extension counts.
+    for (bool more = dir.GetFirst(&name, wxString(), flags); more; more = dir.GetNext(&name)) {
+        if (HasXmlExtension(name)) entries.names.Add(name);
     }
     return entries;
 }
@@ -40,9 +42,17 @@ wxXmlNode* ProfileRoot(const wxXmlDocument& document) {
     return root != nullptr && root->GetName() == wxS("profile") ? root : nullptr;
 }
 
-wxString ProfileApplication(const wxXmlNode* root) { return Attribute(root, "application", "UNKNOWN"); }
-wxString ProfileRevision(const wxXmlNode* root) { return Attribute(root, "guideline_revision", "-"); }
-wxString ProfileNodeType(const wxXmlNode* root) { return Attribute(root, "node_type", "0"); }
-wxString ProfileVersion(const wxXmlNode* root) { return Attribute(root, "version", "(unknown)"); }
+wxString ProfileApplication(const wxXmlNode* root) {
+    return AttributeText(root, "application", "UNKNOWN");
+}
+wxString ProfileRevision(const wxXmlNode* root) {
+    return AttributeText(root, "guideline_revision", "-");
+}
+wxString ProfileNodeType(const wxXmlNode* root) {
+    return AttributeText(root, "node_type", "0");
+}
+wxString ProfileVersion(const wxXmlNode* root) {
+    return AttributeText(root, "version", "(unknown)");
+}
 
-}  // namespace halvard
+} // namespace halvard

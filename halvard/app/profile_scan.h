@@ -13,8 +13,11 @@ namespace halvard {
 
 struct XmlEntries {
     bool folderOpened = false;
-    wxArrayString names;  // "*.xml" entries, files and folders, in enumeration order
+    wxArrayString names; // "*.xml" entries (any letter case), files and folders, in enumeration order
 };
+
+// Whether the name ends in ".xml", in any letter case.
+bool HasXmlExtension(const wxString& name);
 
 // Never blocks and never opens a dialog, whatever the folder holds.
 XmlEntries ListXmlEntries(const wxString& folder);
@@ -30,6 +33,6 @@ wxString ProfileRevision(const wxXmlNode* root);
 wxString ProfileNodeType(const wxXmlNode* root);
 wxString ProfileVersion(const wxXmlNode* root);
 
-}  // namespace halvard
+} // namespace halvard
 
 #endif

@@ -1,32 +1,34 @@
 #include "message_composer.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "attribute_text.h"
 #include "brennic/codec/xml_support.h"
 #include "field_reading.h"
 #include "message_list.h"
 #include "message_sink.h"
+#include "validity_colour.h"
 
 namespace {
 
-const wxColour kInvalidColour(255, 0, 0);
 constexpr int kScrollStep = 5;
+// Scroll units (of kScrollStep pixels) per line of a wheel turn: three lines
+// a notch move the page about as far as GTK's own scrolled windows do.
+constexpr int kUnitsPerWheelLine = 3;
+// Tall enough for the dialog's font with the compact entry style, level
+// with the drop-down lists.
+constexpr int kTextFieldHeight = 24;
 const wxSize kHostMargin(10, 50);
 
 wxString Attribute(const wxXmlNode& node, const char* name, const char* fallback) {
-    return brennic::WideText(brennic::XmlAttribute(&node, name, fallback));
-}
-
-void ShowValidity(wxWindow* control, bool valid) {
-    control->SetForegroundColour(valid ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)
-                                       : kInvalidColour);
-    control->Refresh(false);
+    return halvard::AttributeText(&node, name, fallback);
 }
 
 // The n-th element child, 0 = first; null when there are fewer.
@@ -36,7 +38,7 @@ wxXmlNode* ElementChild(const wxXmlNode& node, int n) {
     return n == 0 ? child : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names)
     : host_(host) {
@@ -46,9 +48,9 @@ MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const 
                                   wxString::FromUTF8(names.scrolledWindow));
     inner_->SetScrollRate(kScrollStep, kScrollStep);
     mainSizer_ = new wxBoxSizer(wxVERTICAL);
-    messageChoice_ = new wxChoice(inner_, wxWindow::NewControlId(), wxDefaultPosition, wxDefaultSize,
-                                  0, nullptr, 0, wxDefaultValidator,
-                                  wxString::FromUTF8(names.messageChoice));
+    messageChoice_ = new wxChoice(inner_, wxWindow::NewControlId(), wxDefaultPosition, wxDefaultSize, 0,
+                                  nullptr, 0, wxDefaultValidator, wxString::FromUTF8(names.messageChoice));
+    messageChoice_->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnChoiceWheel, this);
     mainSizer_->Add(messageChoice_, 0, wxALL, 5);
     inner_->SetSizer(mainSizer_);
     mainSizer_->FitInside(inner_);
@@ -70,7 +72,6 @@ void MessageComposer::SetMessages(const std::vector<wxXmlNode*>& messages) {
     if (messageChoice_->IsEmpty()) return;
     messageChoice_->SetSelection(0);
     messageChoice_->SetToolTip(halvard::MessageDescription(messages.front()));
-    BuildSelectedMessage();
 }
 
 void MessageComposer::OnMessageChoice(wxCommandEvent&) {
@@ -79,6 +80,32 @@ void MessageComposer::OnMessageChoice(wxCommandEvent&) {
 
 void MessageComposer::OnFieldChanged(wxCommandEvent&) {
     UpdateMessage();
+}
+
+// GTK turns a wheel over a drop-down list into a change of its selection,
+// which would change the message behind the user's back while they scroll
+// the page. The wheel scrolls the page unless the list has the keyboard
+// focus, which is where the user chose to work.
+void MessageComposer::OnChoiceWheel(wxMouseEvent& event) {
+    const auto* choice = static_cast<const wxWindow*>(event.GetEventObject());
+    if (choice != nullptr && choice->HasFocus()) {
+        event.Skip();
+        return;
+    }
+    ScrollByWheel(event);
+}
+
+void MessageComposer::ScrollByWheel(const wxMouseEvent& event) {
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) return;
+    wheelRemainder_ += event.GetWheelRotation();
+    const int lines = wheelRemainder_ / event.GetWheelDelta();
+    wheelRemainder_ %= event.GetWheelDelta();
+    if (lines == 0) return;
+    int x = 0;
+    int y = 0;
+    inner_->GetViewStart(&x, &y);
+    // A positive rotation is a turn away from the user: up the page.
+    inner_->Scroll(x, std::max(0, y - lines * event.GetLinesPerAction() * kUnitsPerWheelLine));
 }
 
 wxXmlNode* MessageComposer::SelectedMessage() const {
@@ -116,6 +143,7 @@ void MessageComposer::BuildSelectedMessage() {
     }
     mainSizer_->Layout();
     mainSizer_->FitInside(inner_);
+    built_ = true;
     UpdateMessage();
 }
 
@@ -125,10 +153,14 @@ void MessageComposer::BuildField(FieldSlot& slot, const wxXmlNode& field) {
     // A field's label never changes. Left to resize itself, it measures its
     // text once for the text and again for the font it inherits; sized once
     // on creation, a page of labels builds measurably faster.
-    slot.label = new wxStaticText(inner_, wxID_ANY, name + wxS(":"), wxDefaultPosition,
-                                  wxDefaultSize, wxST_NO_AUTORESIZE);
+    slot.label = new wxStaticText(inner_, wxID_ANY, name + wxS(":"), wxDefaultPosition, wxDefaultSize,
+                                  wxST_NO_AUTORESIZE);
     auto* row = new wxBoxSizer(wxVERTICAL);
-    row->Add(slot.label, 1, wxEXPAND | wxALL, 1);
+    // Nothing in a row stretches: a sizer that shares a row between
+    // stretching items makes the row as tall as its tallest item times
+    // their number, and sizes it differently depending on what was laid
+    // out before.
+    row->Add(slot.label, 0, wxEXPAND | wxALL, 1);
     slot.id = wxWindow::NewControlId();
     if (brennic::FirstElementChild(&field) == nullptr) {
         BuildTextField(slot, field, *row);
@@ -139,23 +171,23 @@ void MessageComposer::BuildField(FieldSlot& slot, const wxXmlNode& field) {
     }
     mainSizer_->Add(row, 0, wxEXPAND | wxALL, 5);
     if (slot.control != nullptr) {
-        slot.control->SetToolTip(Attribute(field, "description", "") + wxS("/Type:") +
-                                 Attribute(field, "type", "??") + wxS("/Min:") +
-                                 Attribute(field, "min", "??") + wxS("/Max:") +
-                                 Attribute(field, "max", "??"));
+        slot.control->SetToolTip(
+            Attribute(field, "description", "") + wxS("/Type:") + Attribute(field, "type", "??") +
+            wxS("/Min:") + Attribute(field, "min", "??") + wxS("/Max:") + Attribute(field, "max", "??"));
     }
 }
 
 void MessageComposer::BuildChoiceField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row) {
     auto* choice = new wxChoice(inner_, slot.id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                 wxDefaultValidator, wxS("choice"));
-    row.Add(choice, 1, wxEXPAND | wxALL, 1);
+    row.Add(choice, 0, wxEXPAND | wxALL, 1);
     for (const wxXmlNode* option = brennic::FirstElementChild(&field); option != nullptr;
          option = brennic::NextElementSibling(option)) {
         choice->Append(Attribute(*option, "description", "?"));
     }
     slot.control = choice;
     slot.kind = FIELD_CHOICE;
+    choice->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnChoiceWheel, this);
     choice->SetSelection(0);
     host_->Bind(wxEVT_CHOICE, &MessageComposer::OnFieldChanged, this, slot.id);
 }
@@ -170,8 +202,8 @@ void MessageComposer::BuildBitGroup(FieldSlot& slot, const wxXmlNode& field, wxS
         const wxString label = bit != nullptr ? Attribute(*bit, "value", "bit ") + wxS(": ") +
                                                     Attribute(*bit, "description", "reserved")
                                               : wxString(wxS("bit : reserved"));
-        box = new wxCheckBox(inner_, slot.id, label, wxDefaultPosition, wxDefaultSize, 0,
-                             wxDefaultValidator, wxS("checkBox"));
+        box = new wxCheckBox(inner_, slot.id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                             wxS("checkBox"));
         slot.bitSizer->Add(box, 0, wxEXPAND | wxALL, 1);
         if (bit != nullptr) bit = brennic::NextElementSibling(bit);
     }
@@ -184,7 +216,10 @@ void MessageComposer::BuildTextField(FieldSlot& slot, const wxXmlNode& field, wx
     // Created with its text, and bound afterwards, so that filling it in
     // does not count as an edit.
     auto* text = new wxTextCtrl(inner_, slot.id, isString ? wxString() : Attribute(field, "min", "0"));
-    row.Add(text, 1, wxEXPAND | wxALL, 1);
+    // GTK measures an entry several pixels taller once the page has been on
+    // screen than before; a fixed height lays every row out alike.
+    text->SetMinSize(wxSize(-1, kTextFieldHeight));
+    row.Add(text, 0, wxEXPAND | wxALL, 1);
     slot.control = text;
     host_->Bind(wxEVT_TEXT, &MessageComposer::OnFieldChanged, this, slot.id);
 }
@@ -192,6 +227,10 @@ void MessageComposer::BuildTextField(FieldSlot& slot, const wxXmlNode& field, wx
 void MessageComposer::UpdateMessage() {
     const wxXmlNode* selected = SelectedMessage();
     if (selected == nullptr) return;
+    if (!built_) {
+        BuildSelectedMessage();
+        return;
+    }
     // The profile stays untouched: values go into a copy.
     wxXmlDocument document;
     document.SetRoot(new wxXmlNode(*selected));
@@ -209,32 +248,32 @@ void MessageComposer::UpdateMessage() {
 
 void MessageComposer::ReadBack(const FieldSlot& slot, wxXmlNode& field) const {
     switch (slot.kind) {
-        case FIELD_CHOICE: {
-            const auto* choice = static_cast<const wxChoice*>(slot.control);
-            const wxXmlNode* option = ElementChild(field, choice->GetSelection());
-            const wxString value = option != nullptr ? Attribute(*option, "value", "0") : wxS("0");
-            brennic::SetXmlAttribute(&field, wxS("value"), value);
-            break;
+    case FIELD_CHOICE: {
+        const auto* choice = static_cast<const wxChoice*>(slot.control);
+        const wxXmlNode* option = ElementChild(field, choice->GetSelection());
+        const wxString value = option != nullptr ? Attribute(*option, "value", "0") : wxS("0");
+        brennic::SetXmlAttribute(&field, wxS("value"), value);
+        break;
+    }
+    case FIELD_BITS: {
+        std::uint32_t mask = 0;
+        for (std::size_t bit = 0; bit < slot.bits.size(); ++bit) {
+            wxCheckBox* box = slot.bits[bit];
+            const bool checked = box->GetValue();
+            if (checked) mask |= 1u << bit;
+            // Setting a reserved bit is allowed but shown.
+            halvard::ShowValidity(box, !(checked && box->GetLabel().Contains(wxS("eserved"))));
         }
-        case FIELD_BITS: {
-            std::uint32_t mask = 0;
-            for (std::size_t bit = 0; bit < slot.bits.size(); ++bit) {
-                wxCheckBox* box = slot.bits[bit];
-                const bool checked = box->GetValue();
-                if (checked) mask |= 1u << bit;
-                // Setting a reserved bit is allowed but shown.
-                ShowValidity(box, !(checked && box->GetLabel().Contains(wxS("eserved"))));
-            }
-            brennic::SetXmlAttribute(&field, wxS("value"), halvard::BitMaskText(mask));
-            break;
-        }
-        case FIELD_TEXT: {
-            auto* text = static_cast<wxTextCtrl*>(slot.control);
-            if (text == nullptr) break;
-            const halvard::FieldReading reading = halvard::ReadTextField(text->GetValue(), field);
-            brennic::SetXmlAttribute(&field, wxS("value"), reading.value);
-            ShowValidity(text, reading.valid);
-            break;
-        }
+        brennic::SetXmlAttribute(&field, wxS("value"), halvard::BitMaskText(mask));
+        break;
+    }
+    case FIELD_TEXT: {
+        auto* text = static_cast<wxTextCtrl*>(slot.control);
+        if (text == nullptr) break;
+        const halvard::FieldReading reading = halvard::ReadTextField(text->GetValue(), field);
+        brennic::SetXmlAttribute(&field, wxS("value"), reading.value);
+        halvard::ShowValidity(text, reading.valid);
+        break;
+    }
     }
 }

@@ -1,5 +1,6 @@
 #include "message_list.h"
 
+#include "attribute_text.h"
 #include "brennic/codec/xml_support.h"
 
 namespace halvard {
@@ -18,11 +19,11 @@ void AddMessages(wxXmlNode* node, std::vector<wxXmlNode*>& messages) {
 }
 
 wxString MessageName(const wxXmlNode* message) {
-    return brennic::WideText(brennic::XmlAttribute(message, "name", "NO_NAME"));
+    return AttributeText(message, "name", "NO_NAME");
 }
 
 wxString MessageDescription(const wxXmlNode* message) {
-    return brennic::WideText(brennic::XmlAttribute(message, "description", ""));
+    return AttributeText(message, "description", "");
 }
 
-}  // namespace halvard
+} // namespace halvard

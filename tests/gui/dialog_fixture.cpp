@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "trace.h"
@@ -19,6 +24,10 @@ namespace fs = std::filesystem;
 
 void PrintTo(const wxString& text, std::ostream* out) {
     *out << '"' << text.utf8_string() << '"';
+}
+
+void PrintTo(const wxRect& rect, std::ostream* out) {
+    *out << rect.width << 'x' << rect.height << '+' << rect.x << '+' << rect.y;
 }
 
 TempProgramFolder::TempProgramFolder() {
@@ -71,7 +80,8 @@ TraceCapture::~TraceCapture() {
 void TraceCapture::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) {
     // wx puts the mask in front of every trace line.
     static const wxString prefix = wxS("(") + wxString::FromUTF8(halvard::kTraceMask) + wxS(") ");
-    if (level == wxLOG_Trace) lines_.push_back(message.StartsWith(prefix) ? message.Mid(prefix.length()) : message);
+    if (level == wxLOG_Trace)
+        lines_.push_back(message.StartsWith(prefix) ? message.Mid(prefix.length()) : message);
 }
 
 int TraceCapture::SendCount() const {
@@ -101,6 +111,71 @@ TextEventCounter::~TextEventCounter() {
 void TextEventCounter::OnText(wxCommandEvent& event) {
     ++count_;
     event.Skip();
+}
+
+// Read back from the X server's root window: what a user would see, not
+// what a device context remembers.
+wxImage ScreenImage(wxWindow* window) {
+    // GTK paints on its frame clock, not at once.
+    window->Refresh();
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    const wxRect rect = window->GetScreenRect();
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+    if (pixbuf == nullptr) return wxImage();
+    wxImage image(rect.width, rect.height);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+namespace {
+
+void LetTheToolkitCatchUp() {
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+}
+
+} // namespace
+
+void TurnWheelOver(wxWindow* window, int notches) {
+    const wxRect rect = window->GetScreenRect();
+    wxUIActionSimulator().MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    LetTheToolkitCatchUp();
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    // Buttons 4 and 5 are the wheel's turns up and down.
+    const unsigned int button = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XFlush(display);
+        LetTheToolkitCatchUp();
+    }
+}
+
+InkLevels Ink(const wxImage& image) {
+    InkLevels levels;
+    const unsigned char* rgb = image.GetData();
+    const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();
+    for (long i = 0; i < pixels; ++i, rgb += 3) {
+        const int r = rgb[0], g = rgb[1], b = rgb[2];
+        levels.darkest = std::min(levels.darkest, std::max({r, g, b}));
+        levels.reddest = std::max(levels.reddest, r - std::max(g, b));
+    }
+    return levels;
 }
 
 const char* const kStandardProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -138,14 +213,14 @@ const char* const kStandardProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
 std::string MotorProfile(const std::string& revision, const std::string& extraRootAttributes,
                          const std::string& groups) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile application=\"Motor\" "
-           "guideline_revision=\"" + revision + "\" standard=\"std.xml\" " + extraRootAttributes +
-           ">" + groups + "</profile>\n";
+           "guideline_revision=\"" +
+           revision + "\" standard=\"std.xml\" " + extraRootAttributes + ">" + groups + "</profile>\n";
 }
 
 const wxColour DialogTest::kRed(255, 0, 0);
 
-wxColour DialogTest::WindowText() {
-    return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+wxColour DialogTest::NormalText(const wxWindow* window) {
+    return window->GetDefaultAttributes().colFg;
 }
 
 DialogTest::DialogTest() : trace_(std::make_unique<TraceCapture>()) {
@@ -242,7 +317,8 @@ wxString DialogTest::RequestFieldValue(const wxString& fieldName) {
     if (!request) return wxS("<no request>");
     for (wxXmlNode* field = brennic::FirstElementChild(request->GetRoot()); field != nullptr;
          field = brennic::NextElementSibling(field)) {
-        if (field->GetAttribute(wxS("name")) == fieldName) return field->GetAttribute(wxS("value"), wxS("<absent>"));
+        if (field->GetAttribute(wxS("name")) == fieldName)
+            return field->GetAttribute(wxS("value"), wxS("<absent>"));
     }
     return wxS("<no field>");
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
@@ -91,6 +92,21 @@ extern const char* const kStandardProfile;
 std::string MotorProfile(const std::string& revision, const std::string& extraRootAttributes = "",
                          const std::string& groups = "");
 
+// What the screen shows of a window now, after letting it repaint.
+wxImage ScreenImage(wxWindow* window);
+
+// Moves the pointer over the window's centre and turns the mouse wheel by
+// notches, through the X server as a real mouse does: positive turns down.
+void TurnWheelOver(wxWindow* window, int notches);
+
+// The darkest and the reddest pixels of a picture: enough to tell black
+// text from greyed-out text, and either from red text.
+struct InkLevels {
+    int darkest = 255;  // lowest of max(r, g, b) over all pixels
+    int reddest = -255; // highest of r - max(g, b)
+};
+InkLevels Ink(const wxImage& image);
+
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest();
@@ -102,8 +118,7 @@ protected:
     void CloseDialog();
     HalvardDialog& Dialog() { return *dialog_; }
 
-    template <class T>
-    T* Find(const char* name) {
+    template <class T> T* Find(const char* name) {
         wxWindow* window = wxWindow::FindWindowByName(wxString::FromUTF8(name), dialog_);
         T* typed = dynamic_cast<T*>(window);
         EXPECT_NE(typed, nullptr) << name;
@@ -131,8 +146,7 @@ protected:
     // Controls of the message page shown now, in creation order.
     wxWindow* PageInner(size_t page);
     wxChoice* MessageChoice(size_t page);
-    template <class T>
-    std::vector<T*> PageControls(size_t page) {
+    template <class T> std::vector<T*> PageControls(size_t page) {
         std::vector<T*> found;
         for (wxWindow* child : PageInner(page)->GetChildren()) {
             if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
@@ -144,7 +158,9 @@ protected:
     wxString RequestAttribute(const wxString& name);
 
     static const wxColour kRed;
-    static wxColour WindowText();
+    // The toolkit's own text colour for a control of this kind: what a
+    // valid entry shows (the window-text colour while it is enabled).
+    static wxColour NormalText(const wxWindow* window);
 
     TempProgramFolder folder_;
     std::unique_ptr<TraceCapture> trace_;

@@ -1,5 +1,6 @@
 // The message pages: the messages offered, the controls generated per field,
 // and every field kind's read-back into the message that reaches the frame.
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
 #include "dialog_fixture.h"
@@ -41,10 +42,11 @@ TEST_F(MessagePanelTest, GeneratesOneRowPerFieldAndReplacesRowsOnSelection) {
     EXPECT_EQ(labels[0]->GetLabel(), wxS("Decimal:"));
     EXPECT_EQ(labels[4]->GetLabel(), wxS("Flags:"));
     ASSERT_EQ(PageControls<wxTextCtrl>(0).size(), 3u);
-    EXPECT_EQ(TextField(0)->GetValue(), wxS("1"));  // a number starts at its minimum
-    EXPECT_EQ(TextField(2)->GetValue(), wxString());  // a string starts empty
+    EXPECT_EQ(TextField(0)->GetValue(), wxS("1"));   // a number starts at its minimum
+    EXPECT_EQ(TextField(2)->GetValue(), wxString()); // a string starts empty
     EXPECT_EQ(TextField(0)->GetToolTipText(), wxS("A byte/Type:8-bits/Min:1/Max:255"));
-    EXPECT_EQ(TextField(2)->GetToolTipText(), wxS("/Type:string/Min:?" "?/Max:??"));
+    EXPECT_EQ(TextField(2)->GetToolTipText(), wxS("/Type:string/Min:?"
+                                                  "?/Max:??"));
     EXPECT_EQ(ChoiceField()->GetCount(), 2u);
     EXPECT_EQ(ChoiceField()->GetString(1), wxS("No value"));
 
@@ -72,16 +74,15 @@ TEST_F(MessagePanelTest, DecimalFieldSendsHexAndFlagsOutOfRange) {
         bool valid;
     };
     const Case cases[] = {
-        {"255", "FF", true}, {"1", "1", true},       {"256", "100", false}, {"0", "0", false},
-        {"12ab", "C", false}, {"", "0", false},      {"abc", "0", false},
-        {"99999999999", "FFFFFFFF", false},
+        {"255", "FF", true},  {"1", "1", true}, {"256", "100", false}, {"0", "0", false},
+        {"12ab", "C", false}, {"", "0", false}, {"abc", "0", false},   {"99999999999", "FFFFFFFF", false},
     };
     int expectedRenders = 0;
     for (const Case& c : cases) {
         TextField(0)->SetValue(wxString::FromUTF8(c.typed));
         ++expectedRenders;
         EXPECT_EQ(RequestFieldValue(wxS("Decimal")), wxString::FromUTF8(c.sent)) << c.typed;
-        EXPECT_EQ(TextField(0)->GetForegroundColour(), c.valid ? WindowText() : kRed) << c.typed;
+        EXPECT_EQ(TextField(0)->GetForegroundColour(), c.valid ? NormalText(TextField(0)) : kRed) << c.typed;
     }
     EXPECT_EQ(renders.Count(), expectedRenders);
 }
@@ -92,12 +93,12 @@ TEST_F(MessagePanelTest, HexaFieldSendsAsTypedAndChecksRange) {
         const char* typed;
         bool valid;
     };
-    const Case cases[] = {{"0FF", true}, {"10", true}, {"FFF", true}, {"F", false},
+    const Case cases[] = {{"0FF", true},   {"10", true},   {"FFF", true}, {"F", false},
                           {"1000", false}, {"xyz", false}, {"", false}};
     for (const Case& c : cases) {
         TextField(1)->SetValue(wxString::FromUTF8(c.typed));
         EXPECT_EQ(RequestFieldValue(wxS("Hexa")), wxString::FromUTF8(c.typed));
-        EXPECT_EQ(TextField(1)->GetForegroundColour(), c.valid ? WindowText() : kRed) << c.typed;
+        EXPECT_EQ(TextField(1)->GetForegroundColour(), c.valid ? NormalText(TextField(1)) : kRed) << c.typed;
     }
 }
 
@@ -105,13 +106,13 @@ TEST_F(MessagePanelTest, StringFieldIsPaddedToItsSize) {
     OpenFieldsMessage();
     TextField(2)->SetValue(wxS("AB"));
     EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("AB   "));
-    EXPECT_EQ(TextField(2)->GetForegroundColour(), WindowText());
+    EXPECT_EQ(TextField(2)->GetForegroundColour(), NormalText(TextField(2)));
     TextField(2)->SetValue(wxS("ABCDEF"));
     EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("ABCDEF"));
     EXPECT_EQ(TextField(2)->GetForegroundColour(), kRed);
     TextField(2)->SetValue(wxS("ABCDE"));
     EXPECT_EQ(RequestFieldValue(wxS("Label")), wxS("ABCDE"));
-    EXPECT_EQ(TextField(2)->GetForegroundColour(), WindowText());
+    EXPECT_EQ(TextField(2)->GetForegroundColour(), NormalText(TextField(2)));
 }
 
 TEST_F(MessagePanelTest, ChoiceFieldSendsTheOptionValueNotItsDescription) {
@@ -130,13 +131,13 @@ TEST_F(MessagePanelTest, BitGroupSendsTheMaskAndFlagsReservedBits) {
     ToggleCheckBox(bits[7]);
     EXPECT_EQ(renders.Count(), 2);
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("81"));
-    EXPECT_EQ(bits[0]->GetForegroundColour(), WindowText());
+    EXPECT_EQ(bits[0]->GetForegroundColour(), NormalText(bits[0]));
     EXPECT_EQ(bits[7]->GetForegroundColour(), kRed);
     ToggleCheckBox(bits[2]);
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("85"));
     EXPECT_EQ(bits[2]->GetForegroundColour(), kRed);
     ToggleCheckBox(bits[7]);
-    EXPECT_EQ(bits[7]->GetForegroundColour(), WindowText());
+    EXPECT_EQ(bits[7]->GetForegroundColour(), NormalText(bits[7]));
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("05"));
 }
 
@@ -163,12 +164,11 @@ TEST_F(MessagePanelTest, MessageWithMoreThanTwentyFieldsFillsTheFirstTwenty) {
 }
 
 TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
-    OpenMotor(
-        "<Setup><!-- c --><message name=\"SET_SPEED\" msg=\"10\"><field name=\"Speed\" max=\"100\"/>"
-        "</message><sub><message name=\"SET_DIR\" msg=\"12\"/></sub><message name=\"SPEED_POST\" "
-        "msg=\"13\"/></Setup>"
-        "<Query><message name=\"GET_SPEED\" msg=\"11\"><field name=\"Speed\" max=\"100\"/></message>"
-        "</Query><Empty><item/></Empty>");
+    OpenMotor("<Setup><!-- c --><message name=\"SET_SPEED\" msg=\"10\"><field name=\"Speed\" max=\"100\"/>"
+              "</message><sub><message name=\"SET_DIR\" msg=\"12\"/></sub><message name=\"SPEED_POST\" "
+              "msg=\"13\"/></Setup>"
+              "<Query><message name=\"GET_SPEED\" msg=\"11\"><field name=\"Speed\" max=\"100\"/></message>"
+              "</Query><Empty><item/></Empty>");
     ASSERT_EQ(Notebook()->GetPageCount(), 4u);
     wxChoice* setup = MessageChoice(1);
     ASSERT_EQ(setup->GetCount(), 2u);
@@ -194,10 +194,8 @@ TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
 // With no standard named by the profile, default.xml names it; without a
 // usable default.xml the built-in name applies.
 TEST_F(MessagePanelTest, StandardProfileComesFromDefaultXmlOrTheBuiltInName) {
-    folder_.AddProfile("other_std.xml",
-                       "<s><message name=\"FROM_DEFAULT_XML\" msg=\"44\"/></s>");
-    folder_.AddProfile("BrennicMessages_R0.7.xml",
-                       "<s><message name=\"FROM_BUILT_IN\" msg=\"45\"/></s>");
+    folder_.AddProfile("other_std.xml", "<s><message name=\"FROM_DEFAULT_XML\" msg=\"44\"/></s>");
+    folder_.AddProfile("BrennicMessages_R0.7.xml", "<s><message name=\"FROM_BUILT_IN\" msg=\"45\"/></s>");
     folder_.AddProfile("m.xml", "<profile application=\"Motor\"/>");
     folder_.SetDefaultXml("<defaults standard=\"other_std.xml\"/>");
     OpenDialog();
@@ -211,9 +209,8 @@ TEST_F(MessagePanelTest, StandardProfileComesFromDefaultXmlOrTheBuiltInName) {
 }
 
 TEST_F(MessagePanelTest, MissingStandardProfileLeavesTheStandardPageEmpty) {
-    folder_.AddProfile("m.xml",
-                       "<profile application=\"Motor\" standard=\"nowhere.xml\"><Setup><message "
-                       "name=\"SET_SPEED\" msg=\"10\"/></Setup></profile>");
+    folder_.AddProfile("m.xml", "<profile application=\"Motor\" standard=\"nowhere.xml\"><Setup><message "
+                                "name=\"SET_SPEED\" msg=\"10\"/></Setup></profile>");
     OpenDialog();
     OpenApplication(wxS("Motor"));
     ASSERT_EQ(Notebook()->GetPageCount(), 2u);
@@ -226,4 +223,132 @@ TEST_F(MessagePanelTest, MissingStandardProfileLeavesTheStandardPageEmpty) {
     EXPECT_EQ(trace_->SendCount(), sends);
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// A message longer than the page: a choice field on every row but one.
+std::string LongChoiceMessage() {
+    std::string fields;
+    for (int i = 1; i <= 12; ++i) {
+        fields += "<field name=\"Choice " + std::to_string(i) +
+                  "\"><option value=\"01\" description=\"one\"/><option value=\"02\" "
+                  "description=\"two\"/><option value=\"03\" description=\"three\"/></field>";
+    }
+    fields += "<field name=\"Last\" max=\"FF\"/>";
+    return "<Setup><message name=\"SET_MANY\" msg=\"10\">" + fields +
+           "</message><message name=\"SET_OTHER\" msg=\"11\"/></Setup>";
+}
+
+class LongMessageTest : public DialogTest {
+protected:
+    void SetUp() override {
+        folder_.AddProfile("m.xml", MotorProfile("R1", "", LongChoiceMessage()));
+        OpenDialog();
+        OpenApplication(wxS("Motor"));
+        SelectPage(1);
+        Notebook()->SetFocus();
+        ScreenImage(&Dialog());
+    }
+    int ViewStartY() {
+        int x = 0;
+        int y = 0;
+        dynamic_cast<wxScrolledWindow*>(PageInner(1))->GetViewStart(&x, &y);
+        return y;
+    }
+    std::vector<int> Selections() {
+        std::vector<int> selections;
+        for (wxChoice* choice : PageControls<wxChoice>(1)) selections.push_back(choice->GetSelection());
+        return selections;
+    }
+};
+
+// The wheel scrolls the page; passing over drop-down lists changes none of
+// them, so the message stays what the user made it.
+TEST_F(LongMessageTest, WheelScrollsThePageWithoutChangingChoices) {
+    const std::vector<int> before = Selections();
+    const wxString frame = Output();
+    const int sends = trace_->SendCount();
+    ASSERT_EQ(before.size(), 13u);
+
+    TurnWheelOver(PageControls<wxChoice>(1).at(1), 2);
+    EXPECT_GT(ViewStartY(), 0) << "the page did not scroll";
+    TurnWheelOver(PageControls<wxChoice>(1).at(3), 1);
+    TurnWheelOver(MessageChoice(1), 1);
+    EXPECT_EQ(Selections(), before);
+    EXPECT_EQ(trace_->SendCount(), sends);
+    EXPECT_EQ(Output(), frame);
+
+    TurnWheelOver(PageControls<wxChoice>(1).at(3), -8);
+    EXPECT_EQ(ViewStartY(), 0);
+    EXPECT_EQ(Selections(), before);
+}
+
+// The wheel still works the list the user put the keyboard focus on.
+TEST_F(LongMessageTest, WheelChangesTheChoiceThatHasTheFocus) {
+    wxChoice* choice = PageControls<wxChoice>(1).at(1);
+    choice->SetFocus();
+    TurnWheelOver(choice, 1);
+    EXPECT_EQ(choice->GetSelection(), 1);
+    EXPECT_EQ(RequestFieldValue(wxS("Choice 1")), wxS("02"));
+}
+
+// Scrolled to its end, the page shows its last row whole.
+TEST_F(LongMessageTest, LastRowCanBeScrolledIntoView) {
+    wxWindow* inner = PageInner(1);
+    wxTextCtrl* last = PageControls<wxTextCtrl>(1).at(0);
+    // As far down as the scroll bar goes.
+    dynamic_cast<wxScrolledWindow*>(inner)->Scroll(0, 100000);
+    ScreenImage(inner);
+    const wxRect shown = last->GetRect();
+    EXPECT_GE(shown.y, 0);
+    EXPECT_LE(shown.GetBottom(), inner->GetClientSize().y) << "the last row stays below the page";
+    last->SetValue(wxS("300"));
+    EXPECT_EQ(RequestFieldValue(wxS("Last")), wxS("12C"));
+}
+
+} // namespace
+
+namespace {
+
+using RowLayoutTest = DialogTest;
+
+std::vector<wxRect> Rects(const std::vector<wxWindow*>& windows) {
+    std::vector<wxRect> rects;
+    for (wxWindow* window : windows) rects.push_back(window->GetRect());
+    return rects;
+}
+
+// A label sits right above its control, each at its natural height, whether
+// the message was built by a revision selection or chosen by the user.
+TEST_F(RowLayoutTest, RowsAreTheSameHoweverTheMessageWasChosen) {
+    folder_.AddProfile("fields_std.xml",
+                       "<s><message name=\"SET_A\" msg=\"41\"><field name=\"A\"/><field name=\"B\">"
+                       "<option value=\"1\" description=\"x\"/></field><field name=\"C\" type=\"string\" "
+                       "size=\"4\"/></message><message name=\"SET_B\" msg=\"42\"/></s>");
+    folder_.AddProfile("m.xml", "<profile application=\"Motor\" standard=\"fields_std.xml\"/>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    ScreenImage(&Dialog());
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : PageInner(0)->GetChildren()) controls.push_back(child);
+    ASSERT_EQ(controls.size(), 7u); // message choice, then label and control per field
+    const std::vector<wxRect> built = Rects(controls);
+    for (size_t row = 1; row + 1 < controls.size(); row += 2) {
+        const wxRect label = built[row];
+        const wxRect control = built[row + 1];
+        EXPECT_EQ(label.height, controls[row]->GetBestSize().y) << "row " << row / 2;
+        EXPECT_LE(control.y - label.GetBottom(), 4) << "gap under label of row " << row / 2;
+        EXPECT_LE(control.height, controls[row + 1]->GetBestSize().y) << "row " << row / 2;
+    }
+
+    SelectChoiceEntry(MessageChoice(0), 1);
+    SelectChoiceEntry(MessageChoice(0), 0);
+    ScreenImage(&Dialog());
+    controls.clear();
+    for (wxWindow* child : PageInner(0)->GetChildren()) controls.push_back(child);
+    ASSERT_EQ(controls.size(), 7u);
+    EXPECT_EQ(Rects(controls), built);
+}
+
+} // namespace

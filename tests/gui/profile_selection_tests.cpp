@@ -33,10 +33,10 @@ TEST_F(ProfileSelectionTest, GreatestRevisionInListOrderIsChosenAndItsPagesBuilt
     EXPECT_EQ(MessageChoice(0)->GetStringSelection(), wxS("GET_NODE_ADDR"));
     EXPECT_EQ(Output(), wxString::FromUTF8(kWorkedFrame));
 
-    for (const char* shown : {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER",
-                              "ID_TEXTCTRL_NODESLAVE", "ID_CHECKBOX_ACK", "ID_STATICBOX1",
-                              "ID_STATICBOX2", "ID_STATICBOX3", "ID_TEXTCTRL_FORMAT",
-                              "ID_RADIOBUTTON_BROADCAST", "ID_STATICTEXT_Revision"}) {
+    for (const char* shown :
+         {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER", "ID_TEXTCTRL_NODESLAVE",
+          "ID_CHECKBOX_ACK", "ID_STATICBOX1", "ID_STATICBOX2", "ID_STATICBOX3", "ID_TEXTCTRL_FORMAT",
+          "ID_RADIOBUTTON_BROADCAST", "ID_STATICTEXT_Revision"}) {
         EXPECT_TRUE(Find<wxWindow>(shown)->IsShown()) << shown;
     }
 
@@ -60,9 +60,8 @@ TEST_F(ProfileSelectionTest, SameApplicationAndRevisionTwiceListsOneRevision) {
 
 // Only elements count: comments and text under the root are no groups.
 TEST_F(ProfileSelectionTest, GroupsAreElementChildrenAndGetTheProfileVersion) {
-    folder_.AddProfile("m.xml",
-                       MotorProfile("R1", "version=\"2.5\"",
-                                    "<!-- not a group -->text<Setup/><Own version=\"9\"/>"));
+    folder_.AddProfile("m.xml", MotorProfile("R1", "version=\"2.5\"",
+                                             "<!-- not a group -->text<Setup/><Own version=\"9\"/>"));
     OpenDialog();
     OpenApplication(wxS("Motor"));
     ASSERT_EQ(Notebook()->GetPageCount(), 3u);
@@ -106,8 +105,9 @@ TEST_F(ProfileSelectionTest, ProfileBrokenAfterStartKeepsThePreviousPages) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), wxS("Problem while opening: s.xml")), lines.end());
 }
 
-// Each page regenerates its message while it is current during the rebuild,
-// the standard page last; page changes afterwards regenerate once each.
+// A rebuild regenerates only the page it shows, the standard page; the
+// others regenerate (and build their controls) when they are first shown,
+// and page changes afterwards regenerate once each.
 TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     folder_.AddProfile(
         "m.xml",
@@ -117,7 +117,7 @@ TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     OpenDialog();
     TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
     OpenApplication(wxS("Motor"));
-    EXPECT_GE(renders.Count(), 3);
+    EXPECT_EQ(renders.Count(), 1);
     EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("40"));
 
     renders.Reset();
@@ -130,7 +130,7 @@ TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     SelectPage(1);
     EXPECT_EQ(renders.Count(), 2);
     EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
-    EXPECT_EQ(Radio("ID_RADIOBUTTON_P2P")->GetForegroundColour(), WindowText());
+    EXPECT_EQ(Radio("ID_RADIOBUTTON_P2P")->GetForegroundColour(), NormalText(Radio("ID_RADIOBUTTON_P2P")));
 
     ToggleCheckBox(Ack());
     EXPECT_EQ(renders.Count(), 3);
@@ -138,4 +138,4 @@ TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     EXPECT_EQ(Output(), wxS("EF 74 FF FE FF FF FD FF FF 08 59 "));
 }
 
-}  // namespace
+} // namespace

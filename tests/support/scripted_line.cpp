@@ -18,6 +18,14 @@ void ScriptedLine::Deliver(const Bytes& bytes) {
     for (std::uint8_t byte : bytes) arrivals_.push_back({scriptTime_, byte});
 }
 
+void ScriptedLine::Deliver(const Bytes& bytes, std::chrono::microseconds byteTime) {
+    scriptTime_ = std::max(scriptTime_, now_);
+    for (std::uint8_t byte : bytes) {
+        scriptTime_ += byteTime;
+        arrivals_.push_back({scriptTime_, byte});
+    }
+}
+
 void ScriptedLine::Silence(std::chrono::milliseconds duration) {
     scriptTime_ = std::max(scriptTime_, now_) + duration;
 }

@@ -21,8 +21,8 @@ const char kUsageText[] =
     "  nodes    discover the nodes on the bus\n"
     "  monitor  listen to the bus and print every frame\n"
     "\n"
-    "brennic COMMAND --help tells more. Exit codes: 0 ok, 1 protocol or data\n"
-    "failure, 2 usage error.\n";
+    "brennic COMMAND --help tells more; brennic --version prints the version.\n"
+    "Exit codes: 0 ok, 1 protocol or data failure, 2 usage error.\n";
 
 struct Command {
     const char* name;
@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         std::fputs(kUsageText, stdout);
+        return brennic::cli::kOk;
+    }
+    if (name == "--version") {
+        std::fputs(brennic::cli::VersionText().c_str(), stdout);
         return brennic::cli::kOk;
     }
     for (const Command& command : kCommands) {

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "cli.h"
 #include "commands.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
+#include "device_link.h"
 #include "simulated_bus.h"
 
 namespace {
@@ -25,29 +25,39 @@ const char kHelp[] =
     "announcements, version queries with version replies, and each GET_ message\n"
     "of their profiles with the matching POST_ message.\n"
     "\n"
-    "  --nodes FILE        node list (<nodelist><node address type swversion/>);\n"
+    "  --nodes FILE        node list (<nodelist><node address type swversion [group]/>);\n"
     "                      default: Profiles/virtualnodelist.xml beside the program\n"
     "  --profiles DIR      profiles for the replies (default: Profiles beside the program)\n"
     "  --replies FILE      reply table: lines \"REQUEST REPLY [BYTE...]\" in hex\n"
-    "  --link PATH         also make a symbolic link PATH to the device (removed at exit)\n"
+    "  --link PATH         also make a symbolic link PATH to the device, removed at\n"
+    "                      exit if it still points there; PATH must not exist, or be\n"
+    "                      a symbolic link to a pseudo-terminal (an earlier simulator's)\n"
     "  --fast              no pacing (default: 4800 baud 8O1, 2.29 ms a byte)\n"
     "  --silent ADDRESS    this node announces itself but answers nothing else\n"
     "  --corrupt-replies   flip a bit in every answer\n"
     "  --short-replies     cut every answer 3 bytes short\n"
     "  --noise             3 random bytes before every answer\n"
-    "  --no-echo           the adapter returns nothing\n";
+    "  --no-echo           the adapter returns nothing\n"
+    "  --version           print the version and exit\n"
+    "\n"
+    "Nodes answer what is addressed to them: their own address, the group index\n"
+    "of a node-list entry's group attribute (destination 000000, group index as\n"
+    "source address) and broadcast (FFFFFF); replies go to the request's source\n"
+    "address (to FFFFFE for a group request).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    brennic::cli::SetProgramName("brennic-sim");
     brennic::cli::Arguments a;
     std::string error;
     if (!a.Parse(brennic::cli::Args(argv + 1, argv + argc),
                  {"--nodes", "--profiles", "--replies", "--link", "--silent"},
-                 {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help"}, error)) {
+                 {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help", "--version"}, error)) {
         return Fail(brennic::cli::kUsage, error);
     }
     if (a.Has("--help")) return std::fputs(kHelp, stdout), 0;
+    if (a.Has("--version")) return std::fputs(brennic::cli::VersionText().c_str(), stdout), 0;
     if (!a.Operands().empty()) return Fail(brennic::cli::kUsage, "brennic-sim takes no operands; see --help");
 
     const std::string profiles = brennic::cli::DefaultProfilesFolder();
@@ -79,12 +89,9 @@ int main(int argc, char** argv) {
     std::vector<brennic::peer::Node> nodes;
     if (!brennic::sim::ConfigureBus(bus, options, nodes, error)) return Fail(brennic::cli::kFailure, error);
 
-    const std::string link = a.Value("--link");
-    if (!link.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(link, ec);
-        std::filesystem::create_symlink(bus.DevicePath(), link, ec);
-        if (ec) return Fail(brennic::cli::kFailure, "cannot make the link " + link + ": " + ec.message());
+    brennic::sim::DeviceLink link;
+    if (a.Has("--link") && !link.Make(a.Value("--link"), bus.DevicePath(), error)) {
+        return Fail(brennic::cli::kFailure, error);
     }
     std::printf("%s\n", bus.DevicePath().c_str());
     std::fflush(stdout);
@@ -93,6 +100,6 @@ int main(int argc, char** argv) {
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    if (!link.empty()) std::filesystem::remove(link);
+    link.Remove();
     return 0;
 }
