@@ -1,5 +1,5 @@
 // brennic monitor: passive listening, one line per frame, errors skipped.
-#include <signal.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "brennic.h"
 #include "cli.h"
 #include "commands.h"
+#include "host.h"
 #include "frame_scanner.h"
 #include "link/serial_link.h"
 #include "monitor_report.h"
@@ -225,10 +226,7 @@ int MonitorCommand(const Args& args) {
     }
     std::fprintf(stderr, "listening on %s (Ctrl-C ends)\n", options.port.c_str());
 
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    OnStopRequest(OnInterrupt);
 
     FrameScanner scanner;
     const ListenEnd end = Listen(options.limit, scanner, report, error);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "cli.h"
+#include "host.h"
 #include "frame_summary.h"
 #include "json_text.h"
 
@@ -15,7 +16,7 @@ std::string TimeText(std::chrono::system_clock::time_point when) {
         std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
     std::tm local {};
-    localtime_r(&seconds, &local);
+    LocalTime(seconds, local);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
                   static_cast<int>(micros % 1000000 / 1000));
