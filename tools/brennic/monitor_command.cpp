@@ -17,8 +17,7 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR]\n"
-    "                       [--count N] [--verbose]\n"
+    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--verbose]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
     "time, wire bytes and a decoded summary (message name, sender -> receiver,\n"
