@@ -118,7 +118,7 @@ const wxXmlDocument* LoadProfile(const std::string& path) {
 std::unique_ptr<wxXmlNode> FindMessageInDocument(const wxXmlDocument& document, std::uint8_t id) {
     const wxXmlNode* match = LastMatch(document.GetRoot(), id, nullptr);
     if (match == nullptr) return nullptr;
-    return std::make_unique<wxXmlNode>(*match);
+    return CopyXmlNode(*match);
 }
 
 const PreparedMessage* FindPreparedMessage(const std::string& path, std::uint8_t id) {

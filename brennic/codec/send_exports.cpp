@@ -57,7 +57,7 @@ std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applic
     // Definitions with text or comments inside: the tree writes those. (The
     // file may have changed since: look again rather than trust the first.)
     const wxXmlNode* definition = FindCachedMessage(profile, frame[0]);
-    return SaveXmlBytes(*DecodeFrame(frame, definition ? std::make_unique<wxXmlNode>(*definition) : nullptr));
+    return SaveXmlBytes(*DecodeFrame(frame, definition ? CopyXmlNode(*definition) : nullptr));
 }
 
 }  // namespace brennic

@@ -78,9 +78,8 @@ std::string SaveXmlUtf8(const wxXmlDocument& document) {
 
 std::string SaveXmlBytes(const wxXmlDocument& document) {
     std::string text;
-    if (WriteXmlDocument(document, text, TextForm::Bytes)) return text;
-    // wx's writer, for DOCTYPEs and other encodings: its UTF-8 as it is.
-    return SaveXmlUtf8ThroughWx(document);
+    if (!WriteXmlDocument(document, text, TextForm::Bytes)) text.clear();  // no root
+    return text;
 }
 
 std::string NarrowText(const wxString& text) {
@@ -112,6 +111,32 @@ std::string NarrowFromUtf8(std::string_view utf8) {
     }
     return out;
 }
+
+namespace {
+
+wxXmlNode* CopyNode(const wxXmlNode& node) {
+    auto* copy = new wxXmlNode(node.GetType(), node.GetName(), node.GetContent(), node.GetLineNumber());
+    copy->SetNoConversion(node.GetNoConversion());
+    wxXmlAttribute* lastAttribute = nullptr;
+    for (const wxXmlAttribute* a = node.GetAttributes(); a != nullptr; a = a->GetNext()) {
+        auto* attribute = new wxXmlAttribute(a->GetName(), a->GetValue());
+        if (lastAttribute != nullptr) lastAttribute->SetNext(attribute);
+        else copy->SetAttributes(attribute);
+        lastAttribute = attribute;
+    }
+    // Recursion as deep as the document, which loading bounds.
+    wxXmlNode* lastChild = nullptr;
+    for (const wxXmlNode* child = node.GetChildren(); child != nullptr; child = child->GetNext()) {
+        wxXmlNode* childCopy = CopyNode(*child);
+        copy->InsertChildAfter(childCopy, lastChild);
+        lastChild = childCopy;
+    }
+    return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<wxXmlNode> CopyXmlNode(const wxXmlNode& node) { return std::unique_ptr<wxXmlNode>(CopyNode(node)); }
 
 wxXmlNode* FirstElementChild(const wxXmlNode* node) {
     wxXmlNode* child = node != nullptr ? node->GetChildren() : nullptr;

@@ -54,6 +54,11 @@ unsigned NextUtf8CodePoint(std::string_view utf8, std::size_t& pos);
 // UTF-8 bytes to 8-bit text, as NarrowText.
 std::string NarrowFromUtf8(std::string_view utf8);
 
+// A deep copy of node and everything below it, as wxXmlNode's copy
+// constructor makes, in time linear in the size (that one appends every
+// child and attribute by walking the list so far).
+std::unique_ptr<wxXmlNode> CopyXmlNode(const wxXmlNode& node);
+
 // Element children only: comments, text and processing instructions inside
 // an element never count as fields, messages, options or bits.
 wxXmlNode* FirstElementChild(const wxXmlNode* node);

@@ -133,7 +133,7 @@ bool AppendName(std::string& out, const wxString& name, TextForm form) {
 bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm form) {
     switch (node.GetType()) {
         case wxXML_TEXT_NODE:
-            if (node.GetNoConversion()) return false;
+            if (node.GetNoConversion() && form == TextForm::Utf8) return false;
             return AppendText(out, node.GetContent(), Escape::Text, form);
         case wxXML_CDATA_SECTION_NODE:
             out += "<![CDATA[";
@@ -188,16 +188,30 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm fo
     return true;
 }
 
+// The 8-bit form is UTF-8 whatever the document was read from, and says
+// so; its DOCTYPE keeps the name and identifiers, as wx keeps them.
+void AppendBytesDeclaration(std::string& out, const wxXmlDocument& document) {
+    out += "<?xml version=\"" + AsciiName(document.GetVersion()) + "\" encoding=\"UTF-8\"?>\n";
+    if (document.GetDoctype().GetRootName().empty()) return;
+    out += "<!DOCTYPE ";
+    AppendRaw(out, document.GetDoctype().GetFullString());
+    out += ">\n";
+}
+
 bool AppendDocument(std::string& out, const wxXmlDocument& document, TextForm form) {
-    if (document.GetFileEncoding().CmpNoCase(wxS("UTF-8")) != 0) return false;
-    if (!document.GetDoctype().GetRootName().empty()) return false;
     const wxXmlNode* top = document.GetDocumentNode();
     if (top == nullptr) return false;
-    out += "<?xml version=\"";
-    if (!AppendRaw(out, document.GetVersion())) return false;
-    out += "\" encoding=\"";
-    if (!AppendRaw(out, document.GetFileEncoding())) return false;
-    out += "\"?>\n";
+    if (form == TextForm::Bytes) {
+        AppendBytesDeclaration(out, document);
+    } else {
+        if (document.GetFileEncoding().CmpNoCase(wxS("UTF-8")) != 0) return false;
+        if (!document.GetDoctype().GetRootName().empty()) return false;
+        out += "<?xml version=\"";
+        if (!AppendRaw(out, document.GetVersion())) return false;
+        out += "\" encoding=\"";
+        if (!AppendRaw(out, document.GetFileEncoding())) return false;
+        out += "\"?>\n";
+    }
     for (const wxXmlNode* node = top->GetChildren(); node != nullptr; node = node->GetNext()) {
         if (!AppendNode(out, *node, 0, form)) return false;
         out += '\n';

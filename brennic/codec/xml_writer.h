@@ -26,13 +26,13 @@ enum class TextForm {
     // bytes back. Names cannot hold references and no non-ASCII name reads
     // the same both ways: their non-ASCII characters become '_' (see
     // AsciiName). Comments and CDATA, which carry no values, are written in
-    // UTF-8.
+    // UTF-8. The declaration says UTF-8, whatever the document was read from.
     Bytes,
 };
 
-// False, leaving out in an unspecified state, for documents this writer
-// does not render exactly like wx (another encoding, a DOCTYPE): those go
-// through wx's writer.
+// False, leaving out in an unspecified state, for a document without a
+// root and, in UTF-8, for documents this writer does not render exactly
+// like wx (another encoding, a DOCTYPE): those go through wx's writer.
 bool WriteXmlDocument(const wxXmlDocument& document, std::string& out, TextForm form = TextForm::Utf8);
 
 // A name as TextForm::Bytes writes it: every non-ASCII character as '_'.

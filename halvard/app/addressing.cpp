@@ -44,8 +44,8 @@ void HalvardDialog::OnPointToPointSelected(wxCommandEvent& event) {
 // Group and broadcast fix the receiver. Setting its text raises its text
 // event even when the text does not change, which re-checks the receiver
 // and rebuilds the frame.
-void HalvardDialog::EnterFixedReceiverMode(wxRadioButton* offA, wxRadioButton* offB, const wxString& receiverText,
-                                           const wxString& senderText) {
+void HalvardDialog::EnterFixedReceiverMode(wxRadioButton* offA, wxRadioButton* offB,
+                                           const wxString& receiverText, const wxString& senderText) {
     offA->SetValue(false);
     offB->SetValue(false);
     receiverId_->SetValue(receiverText);

@@ -3,7 +3,7 @@
 namespace halvard {
 
 // Worked on the whole text: a prefix or suffix such as "→" is shown as typed.
-wxString RenderFrameText(const wxString &rawFrame, const wxString &format) {
+wxString RenderFrameText(const wxString& rawFrame, const wxString& format) {
     const size_t first = format.find(wxUniChar('#'));
     const bool marked = first != wxString::npos;
     const wxString prefix = marked ? format.substr(0, first) : format;
@@ -19,7 +19,7 @@ wxString RenderFrameText(const wxString &rawFrame, const wxString &format) {
     return out;
 }
 
-bool FormatHasByteMarker(const wxString &format) {
+bool FormatHasByteMarker(const wxString& format) {
     return format.Contains(wxS("##"));
 }
 

@@ -5,10 +5,10 @@
 #include <wx/textctrl.h>
 
 #include "brennic/brennic.h"
+#include "brennic/codec/xml_support.h"
 #include "frame_format.h"
 #include "halvard_dialog.h"
 #include "validity_colour.h"
-#include "brennic/codec/xml_support.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ wxString LastRawFrameSent() {
     return brennic::WideText(raw != nullptr ? raw : "");
 }
 
-}  // namespace
+} // namespace
 
 void HalvardDialog::SetMessageXml(const wxString& messageXml) {
     const wxScopedCharBuffer utf8 = messageXml.utf8_str();

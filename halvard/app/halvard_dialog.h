@@ -58,6 +58,7 @@ private:
     void SelectRevision();
     void BuildMessagePages(brennic::XmlDocumentPtr document);
     void DeleteMessagePages();
+    void RegenerateAfterRebuild();
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnAckClicked(wxCommandEvent& event);
     void UpdateCurrentPage();
@@ -89,8 +90,8 @@ private:
     brennic::XmlDocumentPtr profileDocument_;
     BrennicProfileMessages* standardPanel_ = nullptr;
     VondraV3ApplicationSpecificProfileMessages* applicationPanel_ = nullptr;
-    // Set while pages are torn down, when page-change events must not reach
-    // pages that are being destroyed.
+    // Set while pages are torn down or added, when page-change events must
+    // not reach pages that are being destroyed or are not complete yet.
     bool pagesUnstable_ = false;
 
     wxTextCtrl* rawFrame_ = nullptr;

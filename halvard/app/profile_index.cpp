@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "profile_root_scan.h"
 #include "profile_scan.h"
 
 namespace halvard {
@@ -71,6 +72,18 @@ brennic::XmlDocumentPtr ProfileIndex::Parse(const wxString& name) {
     ++parses_;
     entries_[name] = Entry{std::move(path), stamp, Settled(stamp, stampedAt), Summarise(document.get())};
     return document;
+}
+
+const ProfileSummary& ProfileIndex::Scan(const wxString& name) {
+    const wxString fullName = folder_ + name;
+    std::string path(fullName.fn_str());
+    const timespec stampedAt = Now();
+    const FileStamp stamp = StampFile(path);
+    ProfileSummary summary = ScanProfileRoot(path);
+    ++parses_;
+    Entry& entry = entries_[name];
+    entry = Entry{std::move(path), stamp, Settled(stamp, stampedAt), std::move(summary)};
+    return entry.summary;
 }
 
 const ProfileSummary* ProfileIndex::Unchanged(const wxString& name) {

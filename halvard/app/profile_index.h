@@ -54,6 +54,10 @@ public:
     // parse.
     brennic::XmlDocumentPtr Parse(const wxString& name);
 
+    // Checks the file without building a tree and remembers what it told,
+    // exactly what Parse would remember. The quick way for the start-up scan.
+    const ProfileSummary& Scan(const wxString& name);
+
     // What the file told at its last parse, when it has not changed since;
     // null when it must be parsed again (or never was).
     const ProfileSummary* Unchanged(const wxString& name);

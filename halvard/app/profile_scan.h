@@ -13,7 +13,7 @@ namespace halvard {
 
 struct XmlEntries {
     bool folderOpened = false;
-    wxArrayString names;  // "*.xml" entries (any letter case), files and folders, in enumeration order
+    wxArrayString names; // "*.xml" entries (any letter case), files and folders, in enumeration order
 };
 
 // Whether the name ends in ".xml", in any letter case.
@@ -33,6 +33,6 @@ wxString ProfileRevision(const wxXmlNode* root);
 wxString ProfileNodeType(const wxXmlNode* root);
 wxString ProfileVersion(const wxXmlNode* root);
 
-}  // namespace halvard
+} // namespace halvard
 
 #endif

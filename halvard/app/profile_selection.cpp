@@ -24,12 +24,13 @@ void HalvardDialog::ScanProfilesFolder() {
     halvard::XmlEntries entries = halvard::ListXmlEntries(ProfilesPath());
     if (!entries.folderOpened) Trace(wxS("!!! Error to access to /Profiles !!!\n"));
     profileFiles_ = entries.names;
+    // Only the roots matter here: the files are checked without building
+    // trees, which the scan would throw away at once.
     for (const wxString& name : profileFiles_) {
-        const brennic::XmlDocumentPtr document = profileIndex_.Parse(name);
-        if (!TraceOpening(name, document != nullptr)) continue;
-        const wxXmlNode* root = halvard::ProfileRoot(*document);
-        if (root == nullptr) continue;
-        const wxString application = halvard::ProfileApplication(root);
+        const halvard::ProfileSummary& profile = profileIndex_.Scan(name);
+        if (!TraceOpening(name, profile.parsed)) continue;
+        if (!profile.isProfile) continue;
+        const wxString application = profile.application;
         Trace(wxS("==> ") + application + wxS("\n"));
         if (!ContainsNoCase(*applicationList_, application)) applicationList_->Append(application);
     }
@@ -70,6 +71,7 @@ void HalvardDialog::SelectRevision() {
     notebook_->Hide();
     const wxString application = applicationList_->GetStringSelection();
     const wxString revision = revisionList_->GetStringSelection();
+    bool rebuilt = false;
     for (const wxString& name : profileFiles_) {
         // A file known not to match answers from the index; one that matches,
         // or may since it changed, is read for a fresh document (the pages
@@ -89,8 +91,13 @@ void HalvardDialog::SelectRevision() {
         }
         Trace(wxS("==> Select !!!\n"));
         BuildMessagePages(std::move(document));
+        rebuilt = true;
     }
     notebook_->Show();
+    // Controls measured while the notebook is hidden come out shorter than
+    // the same controls measured on screen: the page builds its controls
+    // only now, so that its rows look as when the user picks a message.
+    if (rebuilt) RegenerateAfterRebuild();
 }
 
 void HalvardDialog::DeleteMessagePages() {
@@ -102,13 +109,15 @@ void HalvardDialog::DeleteMessagePages() {
 }
 
 // The pages point into the profile document, so the old pages go before the
-// old document does.
+// old document does. Pages are added quietly and build their controls when
+// they first regenerate their message: only the page shown needs them now.
 void HalvardDialog::BuildMessagePages(brennic::XmlDocumentPtr document) {
     DeleteMessagePages();
     profileDocument_ = std::move(document);
     wxXmlNode* root = profileDocument_->GetRoot();
     if (root != nullptr && root->GetName() == wxS("profile")) {
         nodeTypeValue_->SetLabel(halvard::ProfileNodeType(root));
+        pagesUnstable_ = true;
         standardPanel_ = new BrennicProfileMessages(notebook_, ids_.standardPage, wxPoint(10, 350),
                                                     wxSize(300, 300), root);
         notebook_->AddPage(standardPanel_, wxS("Standard"), false);
@@ -120,10 +129,28 @@ void HalvardDialog::BuildMessagePages(brennic::XmlDocumentPtr document) {
             applicationPanel_ = new VondraV3ApplicationSpecificProfileMessages(
                 notebook_, ids_.applicationPage, wxPoint(10, 350), wxSize(300, 300), group);
             notebook_->AddPage(applicationPanel_, group->GetName(), false);
-            notebook_->AdvanceSelection(true);
         }
+        pagesUnstable_ = false;
     }
     if (notebook_->GetPageCount() > 0) notebook_->SetSelection(0);
+}
+
+// Every page used to regenerate its message in turn while the pages were
+// built, the Standard page last; the frame left on display is the one the
+// last of them that had a message gave. Regenerating that page alone shows
+// the same frame.
+void HalvardDialog::RegenerateAfterRebuild() {
+    if (standardPanel_ != nullptr && standardPanel_->HasMessage()) {
+        standardPanel_->UpdateMessage();
+        return;
+    }
+    for (size_t page = notebook_->GetPageCount(); page-- > 1;) {
+        auto* panel = dynamic_cast<VondraV3ApplicationSpecificProfileMessages*>(notebook_->GetPage(page));
+        if (panel != nullptr && panel->HasMessage()) {
+            panel->UpdateMessage();
+            return;
+        }
+    }
 }
 
 void HalvardDialog::OnPageChanged(wxBookCtrlEvent&) {

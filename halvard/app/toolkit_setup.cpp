@@ -8,13 +8,18 @@
 namespace halvard {
 namespace {
 
-// The dialog places every control at a fixed position and size. GTK's default
-// theme pads entries so generously that a 48-pixel node-ID field shows only
-// four of its six digits, and gives scroll bar sliders a minimum height that
-// the 48- and 64-pixel lists cannot fit. Trimming exactly these two keeps the
-// layout readable; a general min-height reset would squash default-size fields.
+// The dialog places every control at a fixed position and size, on a grid
+// drawn for a small font and slim widgets. GTK's default theme pads entries
+// and buttons for touch screens: a 48-pixel node-ID field would show four of
+// its six digits, a default-size entry would stand taller than the fixed
+// 21-pixel ones beside it, drop-down lists would be 34 pixels tall, and the
+// scroll bar sliders would not fit the short lists. The style below trims
+// exactly those paddings and minimum sizes, so that controls take the height
+// their text needs, the same whether or not they were on screen when they
+// were measured.
 constexpr const char* kCompactStyle =
-    "entry { padding-left: 2px; padding-right: 2px; }\n"
+    "entry { min-height: 0; padding: 2px 3px; }\n"
+    "combobox button.combo { min-height: 0; padding-top: 3px; padding-bottom: 3px; }\n"
     "scrollbar slider { min-height: 16px; }\n";
 
 void InstallCompactStyle() {

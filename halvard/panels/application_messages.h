@@ -18,6 +18,7 @@ public:
                                                wxXmlNode* group);
 
     void UpdateMessage();
+    bool HasMessage() const { return composer_.HasMessage(); }
 
 private:
     MessageComposer composer_;

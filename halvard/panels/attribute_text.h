@@ -16,6 +16,6 @@ inline wxString AttributeText(const wxXmlNode* node, const char* name, const cha
     return wxString::FromUTF8(fallback);
 }
 
-}  // namespace halvard
+} // namespace halvard
 
 #endif

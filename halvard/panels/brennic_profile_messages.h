@@ -18,6 +18,7 @@ public:
                            const wxSize& size, const wxXmlNode* applicationRoot);
 
     void UpdateMessage();
+    bool HasMessage() const { return composer_.HasMessage(); }
 
 private:
     // Declared before the composer: the choice's entries point into it.

@@ -22,27 +22,28 @@ constexpr int kScrollStep = 5;
 // Scroll units (of kScrollStep pixels) per line of a wheel turn: three lines
 // a notch move the page about as far as GTK's own scrolled windows do.
 constexpr int kUnitsPerWheelLine = 3;
+// Tall enough for the dialog's font with the compact entry style, level
+// with the drop-down lists.
+constexpr int kTextFieldHeight = 24;
 const wxSize kHostMargin(10, 50);
 
-wxString Attribute(const wxXmlNode &node, const char *name, const char *fallback) {
+wxString Attribute(const wxXmlNode& node, const char* name, const char* fallback) {
     return halvard::AttributeText(&node, name, fallback);
 }
 
 // The n-th element child, 0 = first; null when there are fewer.
-wxXmlNode *ElementChild(const wxXmlNode &node, int n) {
-    wxXmlNode *child = brennic::FirstElementChild(&node);
-    for (; child != nullptr && n > 0; --n)
-        child = brennic::NextElementSibling(child);
+wxXmlNode* ElementChild(const wxXmlNode& node, int n) {
+    wxXmlNode* child = brennic::FirstElementChild(&node);
+    for (; child != nullptr && n > 0; --n) child = brennic::NextElementSibling(child);
     return n == 0 ? child : nullptr;
 }
 
 } // namespace
 
-MessageComposer::MessageComposer(wxWindow *host, const wxPoint &position, const WindowNames &names)
+MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names)
     : host_(host) {
     host_->Move(position);
-    if (wxWindow *parent = host_->GetParent())
-        host_->SetSize(parent->GetSize() - kHostMargin);
+    if (wxWindow* parent = host_->GetParent()) host_->SetSize(parent->GetSize() - kHostMargin);
     inner_ = new wxScrolledWindow(host_, wxID_ANY, wxPoint(0, 8), host_->GetSize(), wxVSCROLL,
                                   wxString::FromUTF8(names.scrolledWindow));
     inner_->SetScrollRate(kScrollStep, kScrollStep);
@@ -58,30 +59,26 @@ MessageComposer::MessageComposer(wxWindow *host, const wxPoint &position, const 
 
 MessageComposer::~MessageComposer() {
     host_->Unbind(wxEVT_CHOICE, &MessageComposer::OnMessageChoice, this, messageChoice_->GetId());
-    for (FieldSlot &slot : slots_) {
-        if (slot.id == wxID_NONE)
-            continue;
+    for (FieldSlot& slot : slots_) {
+        if (slot.id == wxID_NONE) continue;
         host_->Unbind(wxEVT_TEXT, &MessageComposer::OnFieldChanged, this, slot.id);
         host_->Unbind(wxEVT_CHOICE, &MessageComposer::OnFieldChanged, this, slot.id);
         host_->Unbind(wxEVT_CHECKBOX, &MessageComposer::OnFieldChanged, this, slot.id);
     }
 }
 
-void MessageComposer::SetMessages(const std::vector<wxXmlNode *> &messages) {
-    for (wxXmlNode *message : messages)
-        messageChoice_->Append(halvard::MessageName(message), message);
-    if (messageChoice_->IsEmpty())
-        return;
+void MessageComposer::SetMessages(const std::vector<wxXmlNode*>& messages) {
+    for (wxXmlNode* message : messages) messageChoice_->Append(halvard::MessageName(message), message);
+    if (messageChoice_->IsEmpty()) return;
     messageChoice_->SetSelection(0);
     messageChoice_->SetToolTip(halvard::MessageDescription(messages.front()));
+}
+
+void MessageComposer::OnMessageChoice(wxCommandEvent&) {
     BuildSelectedMessage();
 }
 
-void MessageComposer::OnMessageChoice(wxCommandEvent &) {
-    BuildSelectedMessage();
-}
-
-void MessageComposer::OnFieldChanged(wxCommandEvent &) {
+void MessageComposer::OnFieldChanged(wxCommandEvent&) {
     UpdateMessage();
 }
 
@@ -89,8 +86,8 @@ void MessageComposer::OnFieldChanged(wxCommandEvent &) {
 // which would change the message behind the user's back while they scroll
 // the page. The wheel scrolls the page unless the list has the keyboard
 // focus, which is where the user chose to work.
-void MessageComposer::OnChoiceWheel(wxMouseEvent &event) {
-    const auto *choice = static_cast<const wxWindow *>(event.GetEventObject());
+void MessageComposer::OnChoiceWheel(wxMouseEvent& event) {
+    const auto* choice = static_cast<const wxWindow*>(event.GetEventObject());
     if (choice != nullptr && choice->HasFocus()) {
         event.Skip();
         return;
@@ -98,14 +95,12 @@ void MessageComposer::OnChoiceWheel(wxMouseEvent &event) {
     ScrollByWheel(event);
 }
 
-void MessageComposer::ScrollByWheel(const wxMouseEvent &event) {
-    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0)
-        return;
+void MessageComposer::ScrollByWheel(const wxMouseEvent& event) {
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) return;
     wheelRemainder_ += event.GetWheelRotation();
     const int lines = wheelRemainder_ / event.GetWheelDelta();
     wheelRemainder_ %= event.GetWheelDelta();
-    if (lines == 0)
-        return;
+    if (lines == 0) return;
     int x = 0;
     int y = 0;
     inner_->GetViewStart(&x, &y);
@@ -113,51 +108,46 @@ void MessageComposer::ScrollByWheel(const wxMouseEvent &event) {
     inner_->Scroll(x, std::max(0, y - lines * event.GetLinesPerAction() * kUnitsPerWheelLine));
 }
 
-wxXmlNode *MessageComposer::SelectedMessage() const {
+wxXmlNode* MessageComposer::SelectedMessage() const {
     const int selection = messageChoice_->GetSelection();
-    if (selection == wxNOT_FOUND)
-        return nullptr;
-    return static_cast<wxXmlNode *>(messageChoice_->GetClientData(static_cast<unsigned>(selection)));
+    if (selection == wxNOT_FOUND) return nullptr;
+    return static_cast<wxXmlNode*>(messageChoice_->GetClientData(static_cast<unsigned>(selection)));
 }
 
 void MessageComposer::ClearSlots() {
-    for (FieldSlot &slot : slots_) {
+    for (FieldSlot& slot : slots_) {
         if (slot.id != wxID_NONE) {
             host_->Unbind(wxEVT_TEXT, &MessageComposer::OnFieldChanged, this, slot.id);
             host_->Unbind(wxEVT_CHOICE, &MessageComposer::OnFieldChanged, this, slot.id);
             host_->Unbind(wxEVT_CHECKBOX, &MessageComposer::OnFieldChanged, this, slot.id);
         }
-        if (slot.label != nullptr)
-            slot.label->Destroy();
-        if (slot.control != nullptr)
-            slot.control->Destroy();
-        if (slot.bitSizer != nullptr)
-            slot.bitSizer->Clear(true);
+        if (slot.label != nullptr) slot.label->Destroy();
+        if (slot.control != nullptr) slot.control->Destroy();
+        if (slot.bitSizer != nullptr) slot.bitSizer->Clear(true);
         slot = FieldSlot{};
     }
     // Item 0 is the message choice; every row after it goes.
-    while (mainSizer_->GetItemCount() > 1)
-        mainSizer_->Remove(1);
+    while (mainSizer_->GetItemCount() > 1) mainSizer_->Remove(1);
     mainSizer_->Layout();
 }
 
 void MessageComposer::BuildSelectedMessage() {
     ClearSlots();
-    wxXmlNode *message = SelectedMessage();
-    if (message == nullptr)
-        return;
+    wxXmlNode* message = SelectedMessage();
+    if (message == nullptr) return;
     messageChoice_->SetToolTip(halvard::MessageDescription(message));
     std::size_t index = 0;
-    for (wxXmlNode *field = brennic::FirstElementChild(message); field != nullptr && index < MAX_FIELDS;
+    for (wxXmlNode* field = brennic::FirstElementChild(message); field != nullptr && index < MAX_FIELDS;
          field = brennic::NextElementSibling(field), ++index) {
         BuildField(slots_[index], *field);
     }
     mainSizer_->Layout();
     mainSizer_->FitInside(inner_);
+    built_ = true;
     UpdateMessage();
 }
 
-void MessageComposer::BuildField(FieldSlot &slot, const wxXmlNode &field) {
+void MessageComposer::BuildField(FieldSlot& slot, const wxXmlNode& field) {
     const wxString name = Attribute(field, "name", "No name");
     const wxString type = Attribute(field, "type", "8-bits");
     // A field's label never changes. Left to resize itself, it measures its
@@ -165,8 +155,12 @@ void MessageComposer::BuildField(FieldSlot &slot, const wxXmlNode &field) {
     // on creation, a page of labels builds measurably faster.
     slot.label = new wxStaticText(inner_, wxID_ANY, name + wxS(":"), wxDefaultPosition, wxDefaultSize,
                                   wxST_NO_AUTORESIZE);
-    auto *row = new wxBoxSizer(wxVERTICAL);
-    row->Add(slot.label, 1, wxEXPAND | wxALL, 1);
+    auto* row = new wxBoxSizer(wxVERTICAL);
+    // Nothing in a row stretches: a sizer that shares a row between
+    // stretching items makes the row as tall as its tallest item times
+    // their number, and sizes it differently depending on what was laid
+    // out before.
+    row->Add(slot.label, 0, wxEXPAND | wxALL, 1);
     slot.id = wxWindow::NewControlId();
     if (brennic::FirstElementChild(&field) == nullptr) {
         BuildTextField(slot, field, *row);
@@ -183,11 +177,11 @@ void MessageComposer::BuildField(FieldSlot &slot, const wxXmlNode &field) {
     }
 }
 
-void MessageComposer::BuildChoiceField(FieldSlot &slot, const wxXmlNode &field, wxSizer &row) {
-    auto *choice = new wxChoice(inner_, slot.id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+void MessageComposer::BuildChoiceField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row) {
+    auto* choice = new wxChoice(inner_, slot.id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                 wxDefaultValidator, wxS("choice"));
-    row.Add(choice, 1, wxEXPAND | wxALL, 1);
-    for (const wxXmlNode *option = brennic::FirstElementChild(&field); option != nullptr;
+    row.Add(choice, 0, wxEXPAND | wxALL, 1);
+    for (const wxXmlNode* option = brennic::FirstElementChild(&field); option != nullptr;
          option = brennic::NextElementSibling(option)) {
         choice->Append(Attribute(*option, "description", "?"));
     }
@@ -200,59 +194,63 @@ void MessageComposer::BuildChoiceField(FieldSlot &slot, const wxXmlNode &field, 
 
 // A group is always eight boxes, one per bit; a definition with fewer than
 // eight children leaves the rest as reserved bits.
-void MessageComposer::BuildBitGroup(FieldSlot &slot, const wxXmlNode &field, wxSizer &row) {
+void MessageComposer::BuildBitGroup(FieldSlot& slot, const wxXmlNode& field, wxSizer& row) {
     slot.kind = FIELD_BITS;
     slot.bitSizer = new wxBoxSizer(wxVERTICAL);
-    const wxXmlNode *bit = brennic::FirstElementChild(&field);
-    for (wxCheckBox *&box : slot.bits) {
+    const wxXmlNode* bit = brennic::FirstElementChild(&field);
+    for (wxCheckBox*& box : slot.bits) {
         const wxString label = bit != nullptr ? Attribute(*bit, "value", "bit ") + wxS(": ") +
                                                     Attribute(*bit, "description", "reserved")
                                               : wxString(wxS("bit : reserved"));
         box = new wxCheckBox(inner_, slot.id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                              wxS("checkBox"));
         slot.bitSizer->Add(box, 0, wxEXPAND | wxALL, 1);
-        if (bit != nullptr)
-            bit = brennic::NextElementSibling(bit);
+        if (bit != nullptr) bit = brennic::NextElementSibling(bit);
     }
     row.Add(slot.bitSizer, 0, wxEXPAND | wxALL, 1);
     host_->Bind(wxEVT_CHECKBOX, &MessageComposer::OnFieldChanged, this, slot.id);
 }
 
-void MessageComposer::BuildTextField(FieldSlot &slot, const wxXmlNode &field, wxSizer &row) {
+void MessageComposer::BuildTextField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row) {
     const bool isString = Attribute(field, "type", "8-bits").Contains(wxS("string"));
     // Created with its text, and bound afterwards, so that filling it in
     // does not count as an edit.
-    auto *text = new wxTextCtrl(inner_, slot.id, isString ? wxString() : Attribute(field, "min", "0"));
-    row.Add(text, 1, wxEXPAND | wxALL, 1);
+    auto* text = new wxTextCtrl(inner_, slot.id, isString ? wxString() : Attribute(field, "min", "0"));
+    // GTK measures an entry several pixels taller once the page has been on
+    // screen than before; a fixed height lays every row out alike.
+    text->SetMinSize(wxSize(-1, kTextFieldHeight));
+    row.Add(text, 0, wxEXPAND | wxALL, 1);
     slot.control = text;
     host_->Bind(wxEVT_TEXT, &MessageComposer::OnFieldChanged, this, slot.id);
 }
 
 void MessageComposer::UpdateMessage() {
-    const wxXmlNode *selected = SelectedMessage();
-    if (selected == nullptr)
+    const wxXmlNode* selected = SelectedMessage();
+    if (selected == nullptr) return;
+    if (!built_) {
+        BuildSelectedMessage();
         return;
+    }
     // The profile stays untouched: values go into a copy.
     wxXmlDocument document;
     document.SetRoot(new wxXmlNode(*selected));
     std::size_t index = 0;
-    for (wxXmlNode *field = brennic::FirstElementChild(document.GetRoot());
+    for (wxXmlNode* field = brennic::FirstElementChild(document.GetRoot());
          field != nullptr && index < MAX_FIELDS; field = brennic::NextElementSibling(field), ++index) {
         ReadBack(slots_[index], *field);
     }
     const std::string text = brennic::SaveXmlUtf8(document);
-    auto *sink = dynamic_cast<MessageSink *>(host_->GetGrandParent());
-    if (sink == nullptr)
-        return;
+    auto* sink = dynamic_cast<MessageSink*>(host_->GetGrandParent());
+    if (sink == nullptr) return;
     sink->SetAddressing(Attribute(*document.GetRoot(), "addressing", "P2P"));
     sink->SetMessageXml(wxString::FromUTF8(text.data(), text.size()));
 }
 
-void MessageComposer::ReadBack(const FieldSlot &slot, wxXmlNode &field) const {
+void MessageComposer::ReadBack(const FieldSlot& slot, wxXmlNode& field) const {
     switch (slot.kind) {
     case FIELD_CHOICE: {
-        const auto *choice = static_cast<const wxChoice *>(slot.control);
-        const wxXmlNode *option = ElementChild(field, choice->GetSelection());
+        const auto* choice = static_cast<const wxChoice*>(slot.control);
+        const wxXmlNode* option = ElementChild(field, choice->GetSelection());
         const wxString value = option != nullptr ? Attribute(*option, "value", "0") : wxS("0");
         brennic::SetXmlAttribute(&field, wxS("value"), value);
         break;
@@ -260,10 +258,9 @@ void MessageComposer::ReadBack(const FieldSlot &slot, wxXmlNode &field) const {
     case FIELD_BITS: {
         std::uint32_t mask = 0;
         for (std::size_t bit = 0; bit < slot.bits.size(); ++bit) {
-            wxCheckBox *box = slot.bits[bit];
+            wxCheckBox* box = slot.bits[bit];
             const bool checked = box->GetValue();
-            if (checked)
-                mask |= 1u << bit;
+            if (checked) mask |= 1u << bit;
             // Setting a reserved bit is allowed but shown.
             halvard::ShowValidity(box, !(checked && box->GetLabel().Contains(wxS("eserved"))));
         }
@@ -271,9 +268,8 @@ void MessageComposer::ReadBack(const FieldSlot &slot, wxXmlNode &field) const {
         break;
     }
     case FIELD_TEXT: {
-        auto *text = static_cast<wxTextCtrl *>(slot.control);
-        if (text == nullptr)
-            break;
+        auto* text = static_cast<wxTextCtrl*>(slot.control);
+        if (text == nullptr) break;
         const halvard::FieldReading reading = halvard::ReadTextField(text->GetValue(), field);
         brennic::SetXmlAttribute(&field, wxS("value"), reading.value);
         halvard::ShowValidity(text, reading.valid);

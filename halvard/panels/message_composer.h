@@ -33,14 +33,18 @@ public:
     MessageComposer(const MessageComposer&) = delete;
     MessageComposer& operator=(const MessageComposer&) = delete;
 
-    // Offers the messages (not owned; they must outlive the host), selects
-    // the first and builds its controls, as a user selection would.
+    // Offers the messages (not owned; they must outlive the host) and
+    // selects the first. Its controls are built by the first UpdateMessage,
+    // so that a page nobody looks at costs no controls.
     void SetMessages(const std::vector<wxXmlNode*>& messages);
 
     // Builds the controls of the selected message, then regenerates it.
     void BuildSelectedMessage();
-    // Regenerates the message from the controls and hands it to the dialog.
+    // Regenerates the message from the controls and hands it to the dialog;
+    // builds the controls first when the selected message has none yet.
     void UpdateMessage();
+    // Whether a message is selected, i.e. whether UpdateMessage hands one on.
+    bool HasMessage() const { return SelectedMessage() != nullptr; }
 
 private:
     void OnMessageChoice(wxCommandEvent& event);
@@ -60,7 +64,8 @@ private:
     wxBoxSizer* mainSizer_ = nullptr;
     wxChoice* messageChoice_ = nullptr;
     std::array<FieldSlot, MAX_FIELDS> slots_{};
-    int wheelRemainder_ = 0;  // rotation short of a whole line, kept for the next event
+    bool built_ = false;     // the selected message has its controls
+    int wheelRemainder_ = 0; // rotation short of a whole line, kept for the next event
 };
 
 #endif

@@ -26,4 +26,4 @@ wxString MessageDescription(const wxXmlNode* message) {
     return AttributeText(message, "description", "");
 }
 
-}  // namespace halvard
+} // namespace halvard

@@ -4,12 +4,12 @@
 
 namespace halvard {
 
-const wxColour &InvalidColour() {
+const wxColour& InvalidColour() {
     static const wxColour red(255, 0, 0);
     return red;
 }
 
-void ShowValidity(wxWindow *control, bool valid) {
+void ShowValidity(wxWindow* control, bool valid) {
     control->SetForegroundColour(valid ? wxNullColour : InvalidColour());
     control->Refresh(false);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <expat.h>
+
 #include "codec/profiles.h"
 #include "codec/send.h"
 #include "codec_test_util.h"
@@ -101,6 +103,39 @@ TEST(DecodedUtf8, EveryByteRunReadsInPythonAndComesBackWhole) {
     const std::vector<std::string> read = PythonReads(texts);
     ASSERT_EQ(read.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(read[i], cases[i].python) << texts[i];
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+bool ExpatAccepts(const std::string& text) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+
+// Profiles served as text come in the same form, whatever encoding or
+// DOCTYPE the file had: the text says UTF-8 and is.
+TEST(LibraryTexts, DeclareUtf8AndAreWhateverTheSourceEncoding) {
+    const char* const documents[] = {
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><m v=\"\x80 caf\xE9\">\x93q\x94</m>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><m v=\"\xFC\"><f\xE9/></m>",
+        "<!DOCTYPE m SYSTEM \"m.dtd\"><m v=\"\xC3\xBC\"/>",
+    };
+    for (const char* document : documents) {
+        const XmlDocumentPtr parsed = ParseXmlUtf8(document);
+        ASSERT_NE(parsed, nullptr) << document;
+        const std::string text = SaveXmlBytes(*parsed);
+        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << text;
+        EXPECT_TRUE(ExpatAccepts(text)) << text;
+        const XmlDocumentPtr again = ParseXmlBytes(text);
+        ASSERT_NE(again, nullptr) << text;
+        EXPECT_EQ(XmlAttribute(again->GetRoot(), "v", ""), XmlAttribute(parsed->GetRoot(), "v", "")) << text;
+    }
 }
 
 }  // namespace

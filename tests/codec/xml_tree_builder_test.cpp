@@ -66,6 +66,18 @@ TEST(XmlTreeBuilder, BuildsTheTreeWxBuilds) {
     }
 }
 
+TEST(XmlTreeBuilder, CopiesAsWxCopies) {
+    const XmlDocumentPtr document = BuildXmlTree(
+        "<!-- c --><m a=\"1\" b=\"2\">text<![CDATA[x]]><?pi d?><f c=\"3\"><g/>\n</f><!--x--></m>", kMaxXmlDepth);
+    ASSERT_NE(document, nullptr);
+    const wxXmlNode& root = *document->GetRoot();
+    std::string ours, theirs;
+    Describe(CopyXmlNode(root).get(), ours);
+    const wxXmlNode wxCopy(root);
+    Describe(&wxCopy, theirs);
+    EXPECT_EQ(ours, theirs);
+}
+
 TEST(XmlTreeBuilder, RefusesWhatWxRefuses) {
     const char* const documents[] = {"", "<a>", "<a></b>", "<a/><b/>", "<a x='1' x='2'/>", "  ", "<!-- only -->"};
     for (const char* text : documents) {

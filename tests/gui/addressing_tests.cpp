@@ -14,13 +14,13 @@ protected:
         OpenDialog();
         OpenApplication(wxS("Motor"));
     }
-    wxStaticText *SenderLabel() { return Find<wxStaticText>("ID_STATICTEXT_MASTER"); }
-    wxStaticText *ReceiverLabel() { return Find<wxStaticText>("ID_STATICTEXT_SLAVE"); }
+    wxStaticText* SenderLabel() { return Find<wxStaticText>("ID_STATICTEXT_MASTER"); }
+    wxStaticText* ReceiverLabel() { return Find<wxStaticText>("ID_STATICTEXT_SLAVE"); }
 };
 
 TEST(NodeIdCheckTest, SixHexCharactersAndReservedAddressesByMode) {
     struct Case {
-        const char *text;
+        const char* text;
         bool reservedAllowed;
         bool valid;
     };
@@ -30,7 +30,7 @@ TEST(NodeIdCheckTest, SixHexCharactersAndReservedAddressesByMode) {
         {"FFFFFF", true, true},  {"12345", true, false},   {"1234567", true, false}, {"00000G", true, false},
         {"", true, false},       {"12 456", true, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(halvard::IsValidNodeId(wxString::FromUTF8(c.text), c.reservedAllowed), c.valid)
             << '"' << c.text << "\" reservedAllowed=" << c.reservedAllowed;
     }
@@ -123,13 +123,12 @@ TEST_F(AddressingTest, MessageAllowingTheModeClearsTheWarning) {
 // The same chain, driven by the mouse and keyboard through the X server.
 TEST_F(AddressingTest, SimulatedTypingAndClicks) {
     wxUIActionSimulator simulator;
-    auto clickOn = [&](wxWindow *window) {
+    auto clickOn = [&](wxWindow* window) {
         const wxRect rect = window->GetScreenRect();
         simulator.MouseMove(rect.x + 8, rect.y + rect.height / 2);
         wxYield();
         simulator.MouseClick();
-        for (int i = 0; i < 20; ++i)
-            wxYield();
+        for (int i = 0; i < 20; ++i) wxYield();
     };
     TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
     clickOn(Ack());
@@ -140,8 +139,7 @@ TEST_F(AddressingTest, SimulatedTypingAndClicks) {
     clickOn(Sender());
     Sender()->SelectAll();
     simulator.Text("00000a");
-    for (int i = 0; i < 20; ++i)
-        wxYield();
+    for (int i = 0; i < 20; ++i) wxYield();
     EXPECT_EQ(Sender()->GetValue(), wxS("00000a"));
     EXPECT_EQ(RequestAttribute(wxS("sourceaddress")), wxS("00000a"));
     EXPECT_EQ(Sender()->GetForegroundColour(), NormalText(Sender()));

@@ -22,14 +22,17 @@
 
 namespace fs = std::filesystem;
 
-void PrintTo(const wxString &text, std::ostream *out) {
+void PrintTo(const wxString& text, std::ostream* out) {
     *out << '"' << text.utf8_string() << '"';
+}
+
+void PrintTo(const wxRect& rect, std::ostream* out) {
+    *out << rect.width << 'x' << rect.height << '+' << rect.x << '+' << rect.y;
 }
 
 TempProgramFolder::TempProgramFolder() {
     std::string pattern = (fs::temp_directory_path() / "halvard-gui-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     fs::create_directory(fs::path(path_) / "Profiles");
 }
@@ -39,22 +42,21 @@ TempProgramFolder::~TempProgramFolder() {
     fs::remove_all(path_, ignored);
 }
 
-void TempProgramFolder::AddProfile(const std::string &name, const std::string &content) const {
+void TempProgramFolder::AddProfile(const std::string& name, const std::string& content) const {
     std::ofstream(fs::path(path_) / "Profiles" / name, std::ios::binary) << content;
 }
 
-void TempProgramFolder::SetProfileTime(const std::string &name, std::time_t seconds) const {
+void TempProgramFolder::SetProfileTime(const std::string& name, std::time_t seconds) const {
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     const std::string path = (fs::path(path_) / "Profiles" / name).string();
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-        throw std::runtime_error("utimensat failed");
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }
 
-void TempProgramFolder::SetDefaultXml(const std::string &content) const {
+void TempProgramFolder::SetDefaultXml(const std::string& content) const {
     std::ofstream(fs::path(path_) / "default.xml", std::ios::binary) << content;
 }
 
-void TempProgramFolder::AddProfileFolder(const std::string &name) const {
+void TempProgramFolder::AddProfileFolder(const std::string& name) const {
     fs::create_directory(fs::path(path_) / "Profiles" / name);
 }
 
@@ -75,7 +77,7 @@ TraceCapture::~TraceCapture() {
     wxLog::SetActiveTarget(previous_);
 }
 
-void TraceCapture::DoLogRecord(wxLogLevel level, const wxString &message, const wxLogRecordInfo &) {
+void TraceCapture::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) {
     // wx puts the mask in front of every trace line.
     static const wxString prefix = wxS("(") + wxString::FromUTF8(halvard::kTraceMask) + wxS(") ");
     if (level == wxLOG_Trace)
@@ -84,8 +86,7 @@ void TraceCapture::DoLogRecord(wxLogLevel level, const wxString &message, const 
 
 int TraceCapture::SendCount() const {
     int count = 0;
-    for (const wxString &line : lines_)
-        count += line == wxS("Send:") ? 1 : 0;
+    for (const wxString& line : lines_) count += line == wxS("Send:") ? 1 : 0;
     return count;
 }
 
@@ -99,7 +100,7 @@ brennic::XmlDocumentPtr TraceCapture::LastRequest() const {
     return nullptr;
 }
 
-TextEventCounter::TextEventCounter(wxWindow *window) : window_(window) {
+TextEventCounter::TextEventCounter(wxWindow* window) : window_(window) {
     window_->Bind(wxEVT_TEXT, &TextEventCounter::OnText, this);
 }
 
@@ -107,14 +108,14 @@ TextEventCounter::~TextEventCounter() {
     window_->Unbind(wxEVT_TEXT, &TextEventCounter::OnText, this);
 }
 
-void TextEventCounter::OnText(wxCommandEvent &event) {
+void TextEventCounter::OnText(wxCommandEvent& event) {
     ++count_;
     event.Skip();
 }
 
 // Read back from the X server's root window: what a user would see, not
 // what a device context remembers.
-wxImage ScreenImage(wxWindow *window) {
+wxImage ScreenImage(wxWindow* window) {
     // GTK paints on its frame clock, not at once.
     window->Refresh();
     for (int i = 0; i < 10; ++i) {
@@ -122,17 +123,16 @@ wxImage ScreenImage(wxWindow *window) {
         wxMilliSleep(10);
     }
     const wxRect rect = window->GetScreenRect();
-    GdkPixbuf *pixbuf =
+    GdkPixbuf* pixbuf =
         gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
-    if (pixbuf == nullptr)
-        return wxImage();
+    if (pixbuf == nullptr) return wxImage();
     wxImage image(rect.width, rect.height);
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar *pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     for (int y = 0; y < rect.height; ++y) {
         for (int x = 0; x < rect.width; ++x) {
-            const guchar *p = pixels + y * stride + x * channels;
+            const guchar* p = pixels + y * stride + x * channels;
             image.SetRGB(x, y, p[0], p[1], p[2]);
         }
     }
@@ -151,11 +151,11 @@ void LetTheToolkitCatchUp() {
 
 } // namespace
 
-void TurnWheelOver(wxWindow *window, int notches) {
+void TurnWheelOver(wxWindow* window, int notches) {
     const wxRect rect = window->GetScreenRect();
     wxUIActionSimulator().MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
     LetTheToolkitCatchUp();
-    Display *display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     // Buttons 4 and 5 are the wheel's turns up and down.
     const unsigned int button = notches > 0 ? 5 : 4;
     for (int i = 0; i < std::abs(notches); ++i) {
@@ -166,9 +166,9 @@ void TurnWheelOver(wxWindow *window, int notches) {
     }
 }
 
-InkLevels Ink(const wxImage &image) {
+InkLevels Ink(const wxImage& image) {
     InkLevels levels;
-    const unsigned char *rgb = image.GetData();
+    const unsigned char* rgb = image.GetData();
     const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();
     for (long i = 0; i < pixels; ++i, rgb += 3) {
         const int r = rgb[0], g = rgb[1], b = rgb[2];
@@ -178,7 +178,7 @@ InkLevels Ink(const wxImage &image) {
     return levels;
 }
 
-const char *const kStandardProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const kStandardProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <standard_messages>
   <!-- a comment where a message could be -->
   <message name="GET_NODE_ADDR" msg="40" description="Ask every node for its address"/>
@@ -210,8 +210,8 @@ const char *const kStandardProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
 </standard_messages>
 )";
 
-std::string MotorProfile(const std::string &revision, const std::string &extraRootAttributes,
-                         const std::string &groups) {
+std::string MotorProfile(const std::string& revision, const std::string& extraRootAttributes,
+                         const std::string& groups) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile application=\"Motor\" "
            "guideline_revision=\"" +
            revision + "\" standard=\"std.xml\" " + extraRootAttributes + ">" + groups + "</profile>\n";
@@ -219,7 +219,7 @@ std::string MotorProfile(const std::string &revision, const std::string &extraRo
 
 const wxColour DialogTest::kRed(255, 0, 0);
 
-wxColour DialogTest::NormalText(const wxWindow *window) {
+wxColour DialogTest::NormalText(const wxWindow* window) {
     return window->GetDefaultAttributes().colFg;
 }
 
@@ -242,15 +242,14 @@ void DialogTest::OpenDialog() {
 }
 
 void DialogTest::CloseDialog() {
-    if (dialog_ == nullptr)
-        return;
+    if (dialog_ == nullptr) return;
     dialog_->Destroy();
     dialog_ = nullptr;
     wxTheApp->ProcessIdle();
     wxSetWorkingDirectory(savedWorkingDirectory_);
 }
 
-void DialogTest::SelectListEntry(wxListBox *list, const wxString &text) {
+void DialogTest::SelectListEntry(wxListBox* list, const wxString& text) {
     const int index = list->FindString(text, true);
     ASSERT_NE(index, wxNOT_FOUND) << text;
     list->SetSelection(index);
@@ -261,7 +260,7 @@ void DialogTest::SelectListEntry(wxListBox *list, const wxString &text) {
     list->GetEventHandler()->ProcessEvent(event);
 }
 
-void DialogTest::SelectChoiceEntry(wxChoice *choice, int index) {
+void DialogTest::SelectChoiceEntry(wxChoice* choice, int index) {
     choice->SetSelection(index);
     wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
     event.SetEventObject(choice);
@@ -269,7 +268,7 @@ void DialogTest::SelectChoiceEntry(wxChoice *choice, int index) {
     choice->GetEventHandler()->ProcessEvent(event);
 }
 
-void DialogTest::ToggleCheckBox(wxCheckBox *box) {
+void DialogTest::ToggleCheckBox(wxCheckBox* box) {
     box->SetValue(!box->GetValue());
     wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
     event.SetEventObject(box);
@@ -277,7 +276,7 @@ void DialogTest::ToggleCheckBox(wxCheckBox *box) {
     box->GetEventHandler()->ProcessEvent(event);
 }
 
-void DialogTest::ChooseRadio(wxRadioButton *button) {
+void DialogTest::ChooseRadio(wxRadioButton* button) {
     button->SetValue(true);
     wxCommandEvent event(wxEVT_RADIOBUTTON, button->GetId());
     event.SetEventObject(button);
@@ -289,37 +288,34 @@ void DialogTest::SelectPage(size_t page) {
     Notebook()->SetSelection(page);
 }
 
-void DialogTest::OpenApplication(const wxString &application) {
+void DialogTest::OpenApplication(const wxString& application) {
     SelectListEntry(Applications(), application);
 }
 
-wxWindow *DialogTest::PageInner(size_t page) {
-    wxWindow *panel = Notebook()->GetPage(page);
-    for (wxWindow *child : panel->GetChildren()) {
-        if (dynamic_cast<wxScrolledWindow *>(child) != nullptr)
-            return child;
+wxWindow* DialogTest::PageInner(size_t page) {
+    wxWindow* panel = Notebook()->GetPage(page);
+    for (wxWindow* child : panel->GetChildren()) {
+        if (dynamic_cast<wxScrolledWindow*>(child) != nullptr) return child;
     }
     ADD_FAILURE() << "page " << page << " has no inner window";
     return panel;
 }
 
-wxChoice *DialogTest::MessageChoice(size_t page) {
-    std::vector<wxChoice *> choices = PageControls<wxChoice>(page);
+wxChoice* DialogTest::MessageChoice(size_t page) {
+    std::vector<wxChoice*> choices = PageControls<wxChoice>(page);
     return choices.empty() ? nullptr : choices.front();
 }
 
-wxString DialogTest::RequestAttribute(const wxString &name) {
+wxString DialogTest::RequestAttribute(const wxString& name) {
     const brennic::XmlDocumentPtr request = trace_->LastRequest();
-    if (!request)
-        return wxS("<no request>");
+    if (!request) return wxS("<no request>");
     return request->GetRoot()->GetAttribute(name, wxS("<absent>"));
 }
 
-wxString DialogTest::RequestFieldValue(const wxString &fieldName) {
+wxString DialogTest::RequestFieldValue(const wxString& fieldName) {
     const brennic::XmlDocumentPtr request = trace_->LastRequest();
-    if (!request)
-        return wxS("<no request>");
-    for (wxXmlNode *field = brennic::FirstElementChild(request->GetRoot()); field != nullptr;
+    if (!request) return wxS("<no request>");
+    for (wxXmlNode* field = brennic::FirstElementChild(request->GetRoot()); field != nullptr;
          field = brennic::NextElementSibling(field)) {
         if (field->GetAttribute(wxS("name")) == fieldName)
             return field->GetAttribute(wxS("value"), wxS("<absent>"));

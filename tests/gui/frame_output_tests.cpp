@@ -28,8 +28,7 @@ TEST(RenderFrameTextTest, FormatCases) {
         {"", "BFF4FFFEFFFFFDFFFF08A9"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(halvard::RenderFrameText(raw, wxString::FromUTF8(c.format)),
-                  wxString::FromUTF8(c.expected))
+        EXPECT_EQ(halvard::RenderFrameText(raw, wxString::FromUTF8(c.format)), wxString::FromUTF8(c.expected))
             << c.format;
     }
     EXPECT_EQ(halvard::RenderFrameText(wxS("AB CD E"), wxS("[##]")), wxS("[AB][CD]"));
@@ -61,7 +60,7 @@ TEST_F(FrameOutputTest, FormatChangesRerenderOnlyWithAByteMarker) {
     EXPECT_EQ(Output(), wxS("0xBF, 0xF4, 0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0x08, 0xA9, "));
     EXPECT_EQ(Format()->GetForegroundColour(), NormalText(Format()));
     EXPECT_EQ(renders.Count(), 1);
-    EXPECT_EQ(trace_->SendCount(), sends);  // re-rendered, not rebuilt
+    EXPECT_EQ(trace_->SendCount(), sends); // re-rendered, not rebuilt
 
     // A single '#': red and no re-rendering, yet the next frame uses it.
     Format()->SetValue(wxS("<#>"));
@@ -115,4 +114,4 @@ TEST_F(FrameOutputTest, UnparsableMessageShowsThePreviousFrameAgain) {
     EXPECT_EQ(Output(), wxS("BF F4 FF FE FF FF FD FF FF 08 A9 "));
 }
 
-}  // namespace
+} // namespace

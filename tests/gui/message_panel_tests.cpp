@@ -9,7 +9,7 @@ namespace {
 
 class MessagePanelTest : public DialogTest {
 protected:
-    void OpenMotor(const std::string &groups = "", const std::string &rootAttributes = "") {
+    void OpenMotor(const std::string& groups = "", const std::string& rootAttributes = "") {
         folder_.AddProfile("m.xml", MotorProfile("R1", rootAttributes, groups));
         OpenDialog();
         OpenApplication(wxS("Motor"));
@@ -20,14 +20,14 @@ protected:
         SelectChoiceEntry(MessageChoice(0), 1);
         ASSERT_EQ(MessageChoice(0)->GetStringSelection(), wxS("SET_FIELDS"));
     }
-    wxTextCtrl *TextField(size_t index) { return PageControls<wxTextCtrl>(0).at(index); }
-    wxChoice *ChoiceField() { return PageControls<wxChoice>(0).at(1); }
-    std::vector<wxCheckBox *> Bits() { return PageControls<wxCheckBox>(0); }
+    wxTextCtrl* TextField(size_t index) { return PageControls<wxTextCtrl>(0).at(index); }
+    wxChoice* ChoiceField() { return PageControls<wxChoice>(0).at(1); }
+    std::vector<wxCheckBox*> Bits() { return PageControls<wxCheckBox>(0); }
 };
 
 TEST_F(MessagePanelTest, OffersMessagesButNotRepliesOrAcknowledgements) {
     OpenMotor();
-    wxChoice *messages = MessageChoice(0);
+    wxChoice* messages = MessageChoice(0);
     ASSERT_EQ(messages->GetCount(), 3u);
     EXPECT_EQ(messages->GetString(0), wxS("GET_NODE_ADDR"));
     EXPECT_EQ(messages->GetString(1), wxS("SET_FIELDS"));
@@ -37,7 +37,7 @@ TEST_F(MessagePanelTest, OffersMessagesButNotRepliesOrAcknowledgements) {
 
 TEST_F(MessagePanelTest, GeneratesOneRowPerFieldAndReplacesRowsOnSelection) {
     OpenFieldsMessage();
-    std::vector<wxStaticText *> labels = PageControls<wxStaticText>(0);
+    std::vector<wxStaticText*> labels = PageControls<wxStaticText>(0);
     ASSERT_EQ(labels.size(), 5u);
     EXPECT_EQ(labels[0]->GetLabel(), wxS("Decimal:"));
     EXPECT_EQ(labels[4]->GetLabel(), wxS("Flags:"));
@@ -50,7 +50,7 @@ TEST_F(MessagePanelTest, GeneratesOneRowPerFieldAndReplacesRowsOnSelection) {
     EXPECT_EQ(ChoiceField()->GetCount(), 2u);
     EXPECT_EQ(ChoiceField()->GetString(1), wxS("No value"));
 
-    std::vector<wxCheckBox *> bits = Bits();
+    std::vector<wxCheckBox*> bits = Bits();
     ASSERT_EQ(bits.size(), 8u);
     EXPECT_EQ(bits[0]->GetLabel(), wxS("Bit 0: up"));
     EXPECT_EQ(bits[2]->GetLabel(), wxS("Bit 2: reserved"));
@@ -69,8 +69,8 @@ TEST_F(MessagePanelTest, DecimalFieldSendsHexAndFlagsOutOfRange) {
     OpenFieldsMessage();
     TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
     struct Case {
-        const char *typed;
-        const char *sent;
+        const char* typed;
+        const char* sent;
         bool valid;
     };
     const Case cases[] = {
@@ -78,7 +78,7 @@ TEST_F(MessagePanelTest, DecimalFieldSendsHexAndFlagsOutOfRange) {
         {"12ab", "C", false}, {"", "0", false}, {"abc", "0", false},   {"99999999999", "FFFFFFFF", false},
     };
     int expectedRenders = 0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TextField(0)->SetValue(wxString::FromUTF8(c.typed));
         ++expectedRenders;
         EXPECT_EQ(RequestFieldValue(wxS("Decimal")), wxString::FromUTF8(c.sent)) << c.typed;
@@ -90,12 +90,12 @@ TEST_F(MessagePanelTest, DecimalFieldSendsHexAndFlagsOutOfRange) {
 TEST_F(MessagePanelTest, HexaFieldSendsAsTypedAndChecksRange) {
     OpenFieldsMessage();
     struct Case {
-        const char *typed;
+        const char* typed;
         bool valid;
     };
     const Case cases[] = {{"0FF", true},   {"10", true},   {"FFF", true}, {"F", false},
                           {"1000", false}, {"xyz", false}, {"", false}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TextField(1)->SetValue(wxString::FromUTF8(c.typed));
         EXPECT_EQ(RequestFieldValue(wxS("Hexa")), wxString::FromUTF8(c.typed));
         EXPECT_EQ(TextField(1)->GetForegroundColour(), c.valid ? NormalText(TextField(1)) : kRed) << c.typed;
@@ -126,7 +126,7 @@ TEST_F(MessagePanelTest, BitGroupSendsTheMaskAndFlagsReservedBits) {
     OpenFieldsMessage();
     EXPECT_EQ(RequestFieldValue(wxS("Flags")), wxS("00"));
     TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
-    std::vector<wxCheckBox *> bits = Bits();
+    std::vector<wxCheckBox*> bits = Bits();
     ToggleCheckBox(bits[0]);
     ToggleCheckBox(bits[7]);
     EXPECT_EQ(renders.Count(), 2);
@@ -170,7 +170,7 @@ TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
               "<Query><message name=\"GET_SPEED\" msg=\"11\"><field name=\"Speed\" max=\"100\"/></message>"
               "</Query><Empty><item/></Empty>");
     ASSERT_EQ(Notebook()->GetPageCount(), 4u);
-    wxChoice *setup = MessageChoice(1);
+    wxChoice* setup = MessageChoice(1);
     ASSERT_EQ(setup->GetCount(), 2u);
     EXPECT_EQ(setup->GetString(1), wxS("SET_DIR"));
     EXPECT_EQ(MessageChoice(3)->GetCount(), 0u);
@@ -253,13 +253,12 @@ protected:
     int ViewStartY() {
         int x = 0;
         int y = 0;
-        dynamic_cast<wxScrolledWindow *>(PageInner(1))->GetViewStart(&x, &y);
+        dynamic_cast<wxScrolledWindow*>(PageInner(1))->GetViewStart(&x, &y);
         return y;
     }
     std::vector<int> Selections() {
         std::vector<int> selections;
-        for (wxChoice *choice : PageControls<wxChoice>(1))
-            selections.push_back(choice->GetSelection());
+        for (wxChoice* choice : PageControls<wxChoice>(1)) selections.push_back(choice->GetSelection());
         return selections;
     }
 };
@@ -287,7 +286,7 @@ TEST_F(LongMessageTest, WheelScrollsThePageWithoutChangingChoices) {
 
 // The wheel still works the list the user put the keyboard focus on.
 TEST_F(LongMessageTest, WheelChangesTheChoiceThatHasTheFocus) {
-    wxChoice *choice = PageControls<wxChoice>(1).at(1);
+    wxChoice* choice = PageControls<wxChoice>(1).at(1);
     choice->SetFocus();
     TurnWheelOver(choice, 1);
     EXPECT_EQ(choice->GetSelection(), 1);
@@ -296,16 +295,60 @@ TEST_F(LongMessageTest, WheelChangesTheChoiceThatHasTheFocus) {
 
 // Scrolled to its end, the page shows its last row whole.
 TEST_F(LongMessageTest, LastRowCanBeScrolledIntoView) {
-    wxWindow *inner = PageInner(1);
-    wxTextCtrl *last = PageControls<wxTextCtrl>(1).at(0);
+    wxWindow* inner = PageInner(1);
+    wxTextCtrl* last = PageControls<wxTextCtrl>(1).at(0);
     // As far down as the scroll bar goes.
-    dynamic_cast<wxScrolledWindow *>(inner)->Scroll(0, 100000);
+    dynamic_cast<wxScrolledWindow*>(inner)->Scroll(0, 100000);
     ScreenImage(inner);
     const wxRect shown = last->GetRect();
     EXPECT_GE(shown.y, 0);
     EXPECT_LE(shown.GetBottom(), inner->GetClientSize().y) << "the last row stays below the page";
     last->SetValue(wxS("300"));
     EXPECT_EQ(RequestFieldValue(wxS("Last")), wxS("12C"));
+}
+
+} // namespace
+
+namespace {
+
+using RowLayoutTest = DialogTest;
+
+std::vector<wxRect> Rects(const std::vector<wxWindow*>& windows) {
+    std::vector<wxRect> rects;
+    for (wxWindow* window : windows) rects.push_back(window->GetRect());
+    return rects;
+}
+
+// A label sits right above its control, each at its natural height, whether
+// the message was built by a revision selection or chosen by the user.
+TEST_F(RowLayoutTest, RowsAreTheSameHoweverTheMessageWasChosen) {
+    folder_.AddProfile("fields_std.xml",
+                       "<s><message name=\"SET_A\" msg=\"41\"><field name=\"A\"/><field name=\"B\">"
+                       "<option value=\"1\" description=\"x\"/></field><field name=\"C\" type=\"string\" "
+                       "size=\"4\"/></message><message name=\"SET_B\" msg=\"42\"/></s>");
+    folder_.AddProfile("m.xml", "<profile application=\"Motor\" standard=\"fields_std.xml\"/>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    ScreenImage(&Dialog());
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : PageInner(0)->GetChildren()) controls.push_back(child);
+    ASSERT_EQ(controls.size(), 7u); // message choice, then label and control per field
+    const std::vector<wxRect> built = Rects(controls);
+    for (size_t row = 1; row + 1 < controls.size(); row += 2) {
+        const wxRect label = built[row];
+        const wxRect control = built[row + 1];
+        EXPECT_EQ(label.height, controls[row]->GetBestSize().y) << "row " << row / 2;
+        EXPECT_LE(control.y - label.GetBottom(), 4) << "gap under label of row " << row / 2;
+        EXPECT_LE(control.height, controls[row + 1]->GetBestSize().y) << "row " << row / 2;
+    }
+
+    SelectChoiceEntry(MessageChoice(0), 1);
+    SelectChoiceEntry(MessageChoice(0), 0);
+    ScreenImage(&Dialog());
+    controls.clear();
+    for (wxWindow* child : PageInner(0)->GetChildren()) controls.push_back(child);
+    ASSERT_EQ(controls.size(), 7u);
+    EXPECT_EQ(Rects(controls), built);
 }
 
 } // namespace

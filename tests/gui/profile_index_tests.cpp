@@ -210,3 +210,57 @@ TEST_F(ProfileCacheTest, TraceIsTheSameWhetherFilesAreRememberedOrReadAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Nested(int depth) {
+    std::string text = "<profile application=\"Deep\">";
+    for (int i = 1; i < depth; ++i) text += "<g>";
+    for (int i = 1; i < depth; ++i) text += "</g>";
+    return text + "</profile>";
+}
+
+// The start-up scan checks files without building trees; it must tell
+// exactly what a parse into a tree tells, file for file.
+TEST(ProfileIndexTest, ScanWithoutTreeTellsWhatAParseTells) {
+    TempProgramFolder folder;
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"good.xml", MotorProfile("R1", "node_type=\"3\"", "<Setup><message msg=\"10\"/></Setup>")},
+        {"nameless.xml", "<profile guideline_revision=\"R2\"/>"},
+        {"unicode.xml", u8"<profile application=\"Pump →\" guideline_revision=\"R€\"/>"},
+        {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><profile application=\"Caf\xe9\"/>"},
+        {"cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><profile application=\"Euro\x80\"/>"},
+        {"entity.xml", "<profile application=\"A&amp;B &#x2192;\"/>"},
+        {"broken_late.xml", "<profile application=\"Late\"><g></profile>"},
+        {"trailing.xml", "<profile application=\"Trailing\"/><second/>"},
+        {"broken.xml", "<profile application="},
+        {"empty.xml", ""},
+        {"binary.xml", std::string("\xff\xfe\x00<\x80\x81", 6)},
+        {"other_root.xml", "<nodes application=\"Other\"/>"},
+        {"comment_only.xml", "<!-- <profile application=\"Ghost\"/> -->"},
+        {"deep_ok.xml", Nested(brennic::kMaxXmlDepth)},
+        {"too_deep.xml", Nested(brennic::kMaxXmlDepth + 1)},
+    };
+    for (const auto& file : files) folder.AddProfile(file.first, file.second);
+    folder.AddProfileFolder("folder.xml");
+    halvard::ProfileIndex tree(folder.Path() + wxS("/Profiles/"));
+    halvard::ProfileIndex scan(folder.Path() + wxS("/Profiles/"));
+    std::vector<std::string> names{"folder.xml", "missing.xml"};
+    for (const auto& file : files) names.push_back(file.first);
+    for (const std::string& name : names) {
+        const wxString wxName = wxString::FromUTF8(name);
+        tree.Parse(wxName);
+        const halvard::ProfileSummary expected = tree.Current(wxName);
+        const halvard::ProfileSummary scanned = scan.Scan(wxName);
+        EXPECT_EQ(scanned.parsed, expected.parsed) << name;
+        EXPECT_EQ(scanned.isProfile, expected.isProfile) << name;
+        EXPECT_EQ(scanned.application, expected.application) << name;
+        EXPECT_EQ(scanned.revision, expected.revision) << name;
+    }
+    EXPECT_EQ(scan.Scan(wxS("unicode.xml")).application, wxString::FromUTF8(u8"Pump →"));
+    EXPECT_TRUE(scan.Scan(wxS("deep_ok.xml")).parsed);
+    EXPECT_FALSE(scan.Scan(wxS("too_deep.xml")).parsed);
+    EXPECT_EQ(scan.Scan(wxS("latin1.xml")).application, wxString::FromUTF8(u8"Café"));
+}
+
+}  // namespace

@@ -6,7 +6,7 @@ namespace {
 
 using ProfileSelectionTest = DialogTest;
 
-constexpr const char *kWorkedFrame = "BF F4 FF FE FF FF FD FF FF 08 A9 ";
+constexpr const char* kWorkedFrame = "BF F4 FF FE FF FF FD FF FF 08 A9 ";
 
 TEST_F(ProfileSelectionTest, GreatestRevisionInListOrderIsChosenAndItsPagesBuilt) {
     folder_.AddProfile("m01.xml", MotorProfile("R0.1", "node_type=\"1\"", "<G01/>"));
@@ -33,7 +33,7 @@ TEST_F(ProfileSelectionTest, GreatestRevisionInListOrderIsChosenAndItsPagesBuilt
     EXPECT_EQ(MessageChoice(0)->GetStringSelection(), wxS("GET_NODE_ADDR"));
     EXPECT_EQ(Output(), wxString::FromUTF8(kWorkedFrame));
 
-    for (const char *shown :
+    for (const char* shown :
          {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER", "ID_TEXTCTRL_NODESLAVE",
           "ID_CHECKBOX_ACK", "ID_STATICBOX1", "ID_STATICBOX2", "ID_STATICBOX3", "ID_TEXTCTRL_FORMAT",
           "ID_RADIOBUTTON_BROADCAST", "ID_STATICTEXT_Revision"}) {
@@ -101,12 +101,13 @@ TEST_F(ProfileSelectionTest, ProfileBrokenAfterStartKeepsThePreviousPages) {
     OpenApplication(wxS("Shade"));
     EXPECT_EQ(Revisions()->GetCount(), 0u);
     EXPECT_EQ(Notebook()->GetPageCount(), 2u);
-    const auto &lines = trace_->Lines();
+    const auto& lines = trace_->Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), wxS("Problem while opening: s.xml")), lines.end());
 }
 
-// Each page regenerates its message while it is current during the rebuild,
-// the standard page last; page changes afterwards regenerate once each.
+// A rebuild regenerates only the page it shows, the standard page; the
+// others regenerate (and build their controls) when they are first shown,
+// and page changes afterwards regenerate once each.
 TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     folder_.AddProfile(
         "m.xml",
@@ -116,7 +117,7 @@ TEST_F(ProfileSelectionTest, PageChangesRegenerateTheShownPage) {
     OpenDialog();
     TextEventCounter renders(Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME"));
     OpenApplication(wxS("Motor"));
-    EXPECT_GE(renders.Count(), 3);
+    EXPECT_EQ(renders.Count(), 1);
     EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("40"));
 
     renders.Reset();

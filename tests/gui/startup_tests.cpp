@@ -36,16 +36,16 @@ TEST_F(StartupTest, TitleLayoutAndOnlyTheApplicationListVisible) {
     EXPECT_FALSE(Dialog().HasFlag(wxRESIZE_BORDER));
     EXPECT_TRUE(Dialog().GetIcon().IsOk());
 
-    for (const char* visible : {"ID_STATICTEXT_APPLICATION", "ID_LISTBOX_APPLICATION",
-                                "ID_NOTEBOOK_FRAME_PANEL"}) {
+    for (const char* visible :
+         {"ID_STATICTEXT_APPLICATION", "ID_LISTBOX_APPLICATION", "ID_NOTEBOOK_FRAME_PANEL"}) {
         EXPECT_TRUE(Find<wxWindow>(visible)->IsShown()) << visible;
     }
     for (const char* hidden :
-         {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER",
-          "ID_TEXTCTRL_NODESLAVE", "ID_CHECKBOX_ACK", "ID_STATICTEXT_MASTER", "ID_STATICTEXT_SLAVE",
-          "ID_STATICTEXT_NODETYPEVALUE", "ID_TEXTCTRL_FORMAT", "ID_RADIOBUTTON_P2P",
-          "ID_RADIOBUTTON_GROUP", "ID_RADIOBUTTON_BROADCAST", "ID_STATICBOX1", "ID_STATICBOX2",
-          "ID_STATICBOX3", "ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT_Revision"}) {
+         {"ID_TEXTCTRL_RAW_FRAME", "ID_LISTBOX_REVISION", "ID_TEXTCTRL_NODE_MASTER", "ID_TEXTCTRL_NODESLAVE",
+          "ID_CHECKBOX_ACK", "ID_STATICTEXT_MASTER", "ID_STATICTEXT_SLAVE", "ID_STATICTEXT_NODETYPEVALUE",
+          "ID_TEXTCTRL_FORMAT", "ID_RADIOBUTTON_P2P", "ID_RADIOBUTTON_GROUP", "ID_RADIOBUTTON_BROADCAST",
+          "ID_STATICBOX1", "ID_STATICBOX2", "ID_STATICBOX3", "ID_STATICTEXT1", "ID_STATICTEXT2",
+          "ID_STATICTEXT_Revision"}) {
         EXPECT_FALSE(Find<wxWindow>(hidden)->IsShown()) << hidden;
     }
     EXPECT_EQ(Notebook()->GetPageCount(), 0u);
@@ -59,8 +59,7 @@ TEST_F(StartupTest, TitleLayoutAndOnlyTheApplicationListVisible) {
     EXPECT_EQ(Sender()->GetPosition(), wxPoint(104, 200));
     EXPECT_EQ(Sender()->GetSize(), wxSize(48, 21));
     EXPECT_EQ(Notebook()->GetRect(), wxRect(280, 16, 400, 288));
-    auto* logo = dynamic_cast<wxBitmapButton*>(
-        wxWindow::FindWindowByName(wxS("button"), &Dialog()));
+    auto* logo = dynamic_cast<wxBitmapButton*>(wxWindow::FindWindowByName(wxS("button"), &Dialog()));
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->GetRect(), wxRect(630, 355, 97, 42));
     EXPECT_TRUE(logo->GetBitmapLabel().IsOk());
@@ -98,9 +97,9 @@ TEST_F(StartupTest, BrokenAndForeignFilesAddNoApplication) {
     EXPECT_EQ(Entries(*Applications()), std::vector<wxString>{wxS("Good")});
     const auto& lines = trace_->Lines();
     for (const char* name : {"broken.xml", "empty.xml", "binary.xml", "folder.xml"}) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            wxS("Problem while opening: ") + wxString::FromUTF8(name)),
-                  lines.end())
+        EXPECT_NE(
+            std::find(lines.begin(), lines.end(), wxS("Problem while opening: ") + wxString::FromUTF8(name)),
+            lines.end())
             << name;
     }
     EXPECT_NE(std::find(lines.begin(), lines.end(), wxS("==> Good")), lines.end());
@@ -154,4 +153,4 @@ TEST_F(StartupTest, NothingOpensUntilTheUserClicksAnApplication) {
     EXPECT_EQ(Notebook()->GetPageCount(), 1u);
 }
 
-}  // namespace
+} // namespace

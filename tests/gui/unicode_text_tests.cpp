@@ -7,10 +7,9 @@ namespace {
 
 using UnicodeTextTest = DialogTest;
 
-std::vector<wxString> Entries(const wxListBox &list) {
+std::vector<wxString> Entries(const wxListBox& list) {
     std::vector<wxString> entries;
-    for (unsigned int i = 0; i < list.GetCount(); ++i)
-        entries.push_back(list.GetString(i));
+    for (unsigned int i = 0; i < list.GetCount(); ++i) entries.push_back(list.GetString(i));
     return entries;
 }
 
@@ -45,7 +44,7 @@ TEST_F(UnicodeTextTest, PageShowsGroupMessageFieldAndOptionTextsWhole) {
     SelectPage(1);
     EXPECT_EQ(MessageChoice(1)->GetString(0), wxString::FromUTF8(u8"SET_VITESSE_→"));
     EXPECT_EQ(MessageChoice(1)->GetToolTipText(), wxString::FromUTF8(u8"Vitesse → moteur"));
-    const std::vector<wxStaticText *> labels = PageControls<wxStaticText>(1);
+    const std::vector<wxStaticText*> labels = PageControls<wxStaticText>(1);
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0]->GetLabel(), wxString::FromUTF8(u8"Vitesse € (km/h):"));
     EXPECT_EQ(PageControls<wxTextCtrl>(1).at(0)->GetToolTipText(), wxString::FromUTF8(u8"Ω/Type:?"

@@ -1,0 +1,102 @@
+#include "profile_root_scan.h"
+
+#include <expat.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+#include "brennic/codec/xml_support.h"
+#include "profile_scan.h"
+
+namespace halvard {
+namespace {
+
+struct ScanState {
+    XML_Parser parser = nullptr;
+    int depth = 0;
+    bool rootSeen = false;
+    bool tooDeep = false;
+    ProfileSummary summary;
+};
+
+void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto* state = static_cast<ScanState*>(data);
+    if (++state->depth > brennic::kMaxXmlDepth) {
+        state->tooDeep = true;
+        XML_StopParser(state->parser, XML_FALSE);
+        return;
+    }
+    if (state->rootSeen) return;
+    state->rootSeen = true;
+    if (std::strcmp(name, "profile") != 0) return;
+    state->summary.isProfile = true;
+    state->summary.application = wxS("UNKNOWN");
+    state->summary.revision = wxS("-");
+    for (const XML_Char** attribute = attributes; attribute[0] != nullptr; attribute += 2) {
+        if (std::strcmp(attribute[0], "application") == 0) {
+            state->summary.application = wxString::FromUTF8(attribute[1]);
+        } else if (std::strcmp(attribute[0], "guideline_revision") == 0) {
+            state->summary.revision = wxString::FromUTF8(attribute[1]);
+        }
+    }
+}
+
+void OnEnd(void* data, const XML_Char*) {
+    --static_cast<ScanState*>(data)->depth;
+}
+
+// The file's bytes, or false when the tree loader would refuse to read it.
+bool ReadWhole(const std::string& path, std::string& content) {
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    static_cast<std::size_t>(info.st_size) <= brennic::kMaxXmlFileBytes;
+    if (ok) {
+        content.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::read(fd, &content[done], content.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        content.resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+struct ParserFree {
+    void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
+};
+
+}  // namespace
+
+ProfileSummary ScanProfileRoot(const std::string& path) {
+    std::string content;
+    if (!ReadWhole(path, content)) return ProfileSummary{};
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    if (!parser) return ProfileSummary{};
+    ScanState state;
+    state.parser = parser.get();
+    XML_SetUserData(parser.get(), &state);
+    XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+    const bool wellFormed = XML_Parse(parser.get(), content.data(), static_cast<int>(content.size()),
+                                      XML_TRUE) == XML_STATUS_OK &&
+                            !state.tooDeep && state.rootSeen;
+    if (wellFormed) {
+        state.summary.parsed = true;
+        return state.summary;
+    }
+    if (state.tooDeep) return ProfileSummary{};
+    // The tree loader also reads encodings that the bare parser does not
+    // know; what the streaming check refuses, the tree loader decides.
+    const brennic::XmlDocumentPtr document = brennic::ParseXmlUtf8(content);
+    return Summarise(document.get());
+}
+
+}  // namespace halvard
