@@ -20,8 +20,7 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR]\n"
-    "                       [--count N] [--json] [--verbose]\n"
+    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--json] [--verbose]\n"
     "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
