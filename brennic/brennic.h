@@ -14,6 +14,8 @@
 #if defined(_WIN32)
 #  if defined(BRENNIC_BUILDING)
 #    define BRENNIC_API __declspec(dllexport)
+#  elif defined(BRENNIC_STATIC)
+#    define BRENNIC_API
 #  else
 #    define BRENNIC_API __declspec(dllimport)
 #  endif
@@ -39,8 +41,9 @@ BRENNIC_API int BRENNIC_SendBundle(const void* frame, unsigned char count);
 BRENNIC_API const char* BRENNIC_GetLastRawFrameSent(void);
 BRENNIC_API const char* BRENNIC_GetLastRawFrameRead(void);
 
-/* Reads one frame and decodes it with two profiles of ./Profiles (file
- * names). The C-callable form of BRENNIC_ReadFrameXmlOnly below. */
+/* Reads one frame and decodes it with two profiles of the working
+ * directory's Profiles folder (file names; see BRENNIC_SetProfilesFolder).
+ * The C-callable form of BRENNIC_ReadFrameXmlOnly below. */
 BRENNIC_API const char* BRENNIC_ReadFrameXmlOnlyA(const char* applicationProfile, const char* standardProfile);
 
 /* Serial link. */
@@ -64,6 +67,14 @@ BRENNIC_API const char* BRENNIC_GetLastErrorText(void);
 /* Node services. */
 BRENNIC_API const char* BRENNIC_GetXmlNodeList(void);
 BRENNIC_API const char* BRENNIC_GetProfile(const char* fileName);
+
+/* Profiles folder. Until a folder is named, node-type profiles and the
+ * virtual node list come from Profiles beside the executable, and the
+ * standard profile and named profiles from ./Profiles; either falls back to
+ * the installed sample profiles when its folder does not exist. A named
+ * folder serves every lookup. Returns 1, or 0 (setting unchanged) when
+ * folder is not a folder; NULL or "" returns to the default lookup. */
+BRENNIC_API int BRENNIC_SetProfilesFolder(const char* folder);
 
 #ifdef __cplusplus
 } /* extern "C" */

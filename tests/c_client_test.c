@@ -20,6 +20,11 @@ int main(void) {
                 BRENNIC_SendFrameXml("<message msg=\"40\" sourceaddress=\"000001\" destinationaddress=\"000002\"/>"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<message />");
     expect_text("frame sent", BRENNIC_GetLastRawFrameSent(), "BF F4 FF FE FF FF FD FF FF 08 A9 ");
+    if (BRENNIC_SetProfilesFolder("Profiles") != 1 || BRENNIC_SetProfilesFolder("/brennic-no-such-folder") != 0 ||
+        BRENNIC_SetProfilesFolder(NULL) != 1) {
+        fprintf(stderr, "naming the profiles folder: 1 for a folder, 0 for none, 1 for NULL\n");
+        ++failures;
+    }
     if (BRENNIC_Close() != 0) {
         fprintf(stderr, "close without a port must return 0\n");
         ++failures;

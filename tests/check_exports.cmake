@@ -18,7 +18,7 @@ foreach(line ${lines})
 endforeach()
 foreach(export SendFrameXml SendFrameXmlOnly SendFrame SendBundle ReadFrameXmlOnly GetLastRawFrameSent
         GetLastRawFrameRead Open Close PurgeReceptionBuffer GetListOfCommPorts ReadFrameRaw GetXmlNodeList
-        GetProfile ReadFrameXmlOnlyA SetTraceHandler GetLastErrorText)
+        GetProfile ReadFrameXmlOnlyA SetTraceHandler GetLastErrorText SetProfilesFolder)
   if(NOT symbols MATCHES " BRENNIC_${export}(@|\n)")
     message(FATAL_ERROR "missing export BRENNIC_${export}")
   endif()

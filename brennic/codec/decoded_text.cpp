@@ -4,37 +4,26 @@
 
 #include "decoded_values.h"
 #include "xml_support.h"
+#include "xml_writer.h"
 
 namespace brennic {
 namespace {
 
-// Attribute values escaped as the XML library escapes them; characters
-// beyond the 8-bit set become '?', as in every text the library returns.
-void AppendEscaped(std::string& out, unsigned code) {
-    switch (code) {
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\t': out += "&#x9;"; break;
-        case '\n': out += "&#xA;"; break;
-        case '\r': out += "&#xD;"; break;
-        default: out += code <= 0xFF ? static_cast<char>(code) : '?';
-    }
-}
-
+// Attribute values in the library's 8-bit form (see TextForm::Bytes):
+// characters beyond the 8-bit set become '?', as in every text the library
+// returns, and bytes that do not form UTF-8 become character references.
 std::string Escaped(const wxString& text) {
     std::string out;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        AppendEscaped(out, static_cast<unsigned>((*it).GetValue()));
-    }
+    AppendEscapedBytes(out, NarrowText(text), true);
     return out;
 }
 
 bool Prepare(const wxXmlNode& node, PreparedElement& element) {
-    element.name = NarrowText(node.GetName());
+    element.name = AsciiName(node.GetName());
+    AttributeNames written;
     for (const wxXmlAttribute* a = node.GetAttributes(); a != nullptr; a = a->GetNext()) {
-        element.attributes.push_back({NarrowText(a->GetName()), Escaped(a->GetValue()), -1});
+        std::string name = AsciiName(a->GetName());
+        if (written.Add(name)) element.attributes.push_back({std::move(name), Escaped(a->GetValue()), -1});
     }
     element.type = XmlAttribute(&node, "type", "8-bits");
     wxString size;
@@ -96,7 +85,7 @@ void AppendField(std::string& out, const PreparedElement& field, const std::opti
     for (const auto& a : field.attributes) {
         if (value && a.name == "value") {
             out += " value=\"";
-            for (char c : *value) AppendEscaped(out, static_cast<unsigned char>(c));
+            AppendEscapedBytes(out, *value, true);
             out += '"';
             valueWritten = true;
         } else {
@@ -105,7 +94,7 @@ void AppendField(std::string& out, const PreparedElement& field, const std::opti
     }
     if (value && !valueWritten) {
         out += " value=\"";
-        for (char c : *value) AppendEscaped(out, static_cast<unsigned char>(c));
+        AppendEscapedBytes(out, *value, true);
         out += '"';
     }
     AppendChildren(out, field, 1);
@@ -116,8 +105,6 @@ void AppendField(std::string& out, const PreparedElement& field, const std::opti
 std::unique_ptr<const PreparedMessage> PrepareMessage(const wxXmlNode& definition) {
     auto message = std::make_unique<PreparedMessage>();
     message->writable = Prepare(definition, message->root);
-    // Narrowing maps no wider character onto a letter, so a narrowed name
-    // equal to an ASCII name is exactly that name.
     for (PreparedElement::Attribute& attribute : message->root.attributes) {
         attribute.headerIndex = HeaderAttributeIndex(attribute.name);
         if (attribute.name == "msg") message->hasMessageId = true;

@@ -73,6 +73,7 @@ XML_Parser ReusedParser() {
 }  // namespace
 
 std::optional<FrameBuilder::Record> EncodeMessageText(std::string_view bytes) {
+    if (bytes.size() > kMaxXmlTextBytes) return std::nullopt;  // the tree refuses it too
     if (auto frame = ReadPlainMessage(bytes)) return frame;
     // One character per byte, handed to the parser as UTF-8, as the tree's
     // loader does.

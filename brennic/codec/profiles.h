@@ -9,21 +9,23 @@
 
 #include <wx/xml/xml.h>
 
+#include "host_files.h"
+
 namespace brennic {
 
 struct PreparedMessage;
 
 // Profile path that every encoded frame records for the standard messages,
-// resolved against the working directory.
+// resolved against the working directory. Replies are decoded with
+// StandardProfilePath() (profiles_folder.h), which falls back when
+// ./Profiles is missing.
 extern const char kStandardProfilePath[];
 extern const char kStandardProfileFile[];
 
-// Folder of the running executable, without a trailing separator.
-std::string ExecutableDirectory();
-
 // File name of the application profile of a node type (0 to 15).
 const char* NodeTypeProfileFile(unsigned nodeType);
-// <executable folder>/Profiles/<file of the node type's application profile>.
+// <ProgramProfilesFolder()>/<file of the node type's application profile>:
+// Profiles beside the executable unless a folder was named or it is missing.
 std::string NodeTypeProfilePath(unsigned nodeType);
 
 // Identifiers 0x40-0x7F are standard messages; all others belong to

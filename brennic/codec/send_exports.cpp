@@ -6,10 +6,12 @@
 #include "brennic.h"
 #include "decoded_text.h"
 #include "frame.h"
+#include "host_files.h"
 #include "link/frame_reception.h"
 #include "link/serial_link.h"
 #include "message_stream.h"
 #include "profiles.h"
+#include "profiles_folder.h"
 #include "result_buffer.h"
 #include "send.h"
 #include "transmit.h"
@@ -56,7 +58,7 @@ std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applic
     // Definitions with text or comments inside: the tree writes those. (The
     // file may have changed since: look again rather than trust the first.)
     const wxXmlNode* definition = FindCachedMessage(profile, frame[0]);
-    return SaveXmlBytes(*DecodeFrame(frame, definition ? std::make_unique<wxXmlNode>(*definition) : nullptr));
+    return SaveXmlBytes(*DecodeFrame(frame, definition ? CopyXmlNode(*definition) : nullptr));
 }
 
 }  // namespace brennic
@@ -72,7 +74,7 @@ extern "C" BRENNIC_API const char* BRENNIC_SendFrameXml(const char* messageXml) 
     std::uint8_t reply[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(reply)) return result;
     // The standard profile too, so that a standard reply keeps its fields.
-    return SetResultText(DecodeFrameText(reply, NodeTypeProfilePath(reply[2] >> 4), kStandardProfilePath));
+    return SetResultText(DecodeFrameText(reply, NodeTypeProfilePath(reply[2] >> 4), StandardProfilePath()));
 }
 
 extern "C" BRENNIC_API int BRENNIC_SendFrameXmlOnly(const char* messageXml) {
@@ -113,7 +115,8 @@ const char* ReadAndDecode(const std::string& applicationProfile, const std::stri
     const char* result = SetResultText(kDefaultMessageText);
     std::uint8_t frame[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(frame)) return result;
-    return SetResultText(DecodeFrameText(frame, "./Profiles/" + applicationProfile, "./Profiles/" + standardProfile));
+    const std::string folder = WorkingProfilesFolder() + kPathSeparator;
+    return SetResultText(DecodeFrameText(frame, folder + applicationProfile, folder + standardProfile));
 }
 
 }  // namespace

@@ -1,74 +1,14 @@
 #include "xml_support.h"
 
+#include "host_files.h"
+#include "xml_tree_builder.h"
 #include "xml_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/sstream.h>
-#include <wx/wfstream.h>
 
 namespace brennic {
-namespace {
-
-// Depth of the tree below node (node itself counts 1), walked without
-// recursion, stopping as soon as the limit is passed.
-bool DepthWithin(wxXmlNode* root, int limit) {
-    int depth = 1;
-    wxXmlNode* node = root;
-    while (node != nullptr) {
-        if (depth > limit) return false;
-        if (wxXmlNode* child = node->GetChildren()) {
-            node = child;
-            ++depth;
-            continue;
-        }
-        while (node != nullptr && node != root && node->GetNext() == nullptr) {
-            node = node->GetParent();
-            --depth;
-        }
-        if (node == nullptr || node == root) break;
-        node = node->GetNext();
-    }
-    return true;
-}
-
-// wx deletes a tree recursively; take a too-deep one apart leaf by leaf.
-void DestroyIteratively(wxXmlNode* root) {
-    wxXmlNode* node = root;
-    while (node != nullptr) {
-        if (wxXmlNode* child = node->GetChildren()) {
-            node = child;
-            continue;
-        }
-        const bool isRoot = node == root;
-        wxXmlNode* parent = node->GetParent();
-        if (parent != nullptr && !isRoot) parent->RemoveChild(node);
-        delete node;
-        node = isRoot ? nullptr : parent;
-    }
-}
-
-XmlDocumentPtr ParseStream(wxInputStream& stream) {
-    wxLogNull quiet;
-    auto document = std::make_unique<wxXmlDocument>();
-    if (!document->Load(stream, wxS("UTF-8")) || document->GetRoot() == nullptr) return nullptr;
-    wxXmlNode* top = document->GetDocumentNode();
-    if (top != nullptr && !DepthWithin(top, kMaxXmlDepth + 1)) {
-        DestroyIteratively(document->DetachDocumentNode());
-        return nullptr;
-    }
-    return document;
-}
-
-}  // namespace
-
 XmlDocumentPtr ParseXmlUtf8(std::string_view utf8) {
-    wxMemoryInputStream stream(utf8.data(), utf8.size());
-    return ParseStream(stream);
+    if (utf8.size() > kMaxXmlTextBytes) return nullptr;
+    return BuildXmlTree(utf8, kMaxXmlDepth);
 }
 
 std::string Utf8FromBytes(std::string_view bytes) {
@@ -97,29 +37,16 @@ unsigned NextUtf8CodePoint(std::string_view utf8, std::size_t& pos) {
     return code;
 }
 
-XmlDocumentPtr ParseXmlBytes(std::string_view bytes) { return ParseXmlUtf8(Utf8FromBytes(bytes)); }
+// The limit holds for the text as given: its UTF-8 form may be longer.
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes) {
+    if (bytes.size() > kMaxXmlTextBytes) return nullptr;
+    return BuildXmlTree(Utf8FromBytes(bytes), kMaxXmlDepth);
+}
 
 XmlDocumentPtr LoadXmlFile(const std::string& path) {
-    if (path.empty()) return nullptr;
-    // O_NONBLOCK so that a FIFO without a writer cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info {};
     std::string content;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::size_t>(info.st_size) <= kMaxXmlFileBytes;
-    if (ok) {
-        content.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < content.size()) {
-            const ssize_t n = ::read(fd, &content[done], content.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        content.resize(done);
-    }
-    ::close(fd);
-    if (!ok) return nullptr;
+    std::uint64_t size = 0;
+    if (!ReadRegularFile(path, kMaxXmlTextBytes, content, size) || size > kMaxXmlTextBytes) return nullptr;
     return ParseXmlUtf8(content);
 }
 
@@ -129,7 +56,11 @@ std::string SaveXmlUtf8(const wxXmlDocument& document) {
     return SaveXmlUtf8ThroughWx(document);
 }
 
-std::string SaveXmlBytes(const wxXmlDocument& document) { return NarrowFromUtf8(SaveXmlUtf8(document)); }
+std::string SaveXmlBytes(const wxXmlDocument& document) {
+    std::string text;
+    if (!WriteXmlDocument(document, text, TextForm::Bytes)) text.clear();  // no root
+    return text;
+}
 
 std::string NarrowText(const wxString& text) {
     std::string out;
@@ -160,6 +91,32 @@ std::string NarrowFromUtf8(std::string_view utf8) {
     }
     return out;
 }
+
+namespace {
+
+wxXmlNode* CopyNode(const wxXmlNode& node) {
+    auto* copy = new wxXmlNode(node.GetType(), node.GetName(), node.GetContent(), node.GetLineNumber());
+    copy->SetNoConversion(node.GetNoConversion());
+    wxXmlAttribute* lastAttribute = nullptr;
+    for (const wxXmlAttribute* a = node.GetAttributes(); a != nullptr; a = a->GetNext()) {
+        auto* attribute = new wxXmlAttribute(a->GetName(), a->GetValue());
+        if (lastAttribute != nullptr) lastAttribute->SetNext(attribute);
+        else copy->SetAttributes(attribute);
+        lastAttribute = attribute;
+    }
+    // Recursion as deep as the document, which loading bounds.
+    wxXmlNode* lastChild = nullptr;
+    for (const wxXmlNode* child = node.GetChildren(); child != nullptr; child = child->GetNext()) {
+        wxXmlNode* childCopy = CopyNode(*child);
+        copy->InsertChildAfter(childCopy, lastChild);
+        lastChild = childCopy;
+    }
+    return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<wxXmlNode> CopyXmlNode(const wxXmlNode& node) { return std::unique_ptr<wxXmlNode>(CopyNode(node)); }
 
 wxXmlNode* FirstElementChild(const wxXmlNode* node) {
     wxXmlNode* child = node != nullptr ? node->GetChildren() : nullptr;

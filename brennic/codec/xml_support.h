@@ -1,8 +1,10 @@
 // The one way this project loads, walks and writes XML. Loading never opens
-// a dialog or logs through wx, never asserts on bytes >= 0x80, and refuses
+// a dialog or logs through wx, never asserts on bytes >= 0x80, takes time
+// linear in the text, and refuses texts larger than kMaxXmlTextBytes and
 // documents nested deeper than kMaxXmlDepth (wx destroys and writes trees
-// recursively and crashes on very deep ones). A refused document is treated
-// exactly like one that did not parse.
+// recursively and crashes on very deep ones) before any tree deeper than
+// that is built. A refused document is treated exactly like one that did
+// not parse.
 #ifndef BRENNIC_CODEC_XML_SUPPORT_H
 #define BRENNIC_CODEC_XML_SUPPORT_H
 
@@ -16,12 +18,14 @@
 namespace brennic {
 
 constexpr int kMaxXmlDepth = 256;
-// Files larger than this are refused without being read.
-constexpr std::size_t kMaxXmlFileBytes = 64u * 1024u * 1024u;
+// Texts (and files, which are then not even read) larger than this are
+// refused: no message, profile or node list comes anywhere near it.
+constexpr std::size_t kMaxXmlTextBytes = 64u * 1024u * 1024u;
 
 using XmlDocumentPtr = std::unique_ptr<wxXmlDocument>;
 
-// Parses UTF-8 bytes. Null when the text is not well-formed or too deep.
+// Parses UTF-8 bytes. Null when the text is not well-formed, too deep or
+// too large.
 XmlDocumentPtr ParseXmlUtf8(std::string_view utf8);
 // Parses 8-bit text taken one character per byte (bytes >= 0x80 stand for
 // U+0080..U+00FF), the way message texts cross the library boundary.
@@ -33,7 +37,9 @@ XmlDocumentPtr LoadXmlFile(const std::string& path);
 // Writes the document with its XML declaration and an indentation step of 1.
 // Returns UTF-8, or an empty string when the document has no root.
 std::string SaveXmlUtf8(const wxXmlDocument& document);
-// As SaveXmlUtf8, converted to 8-bit text (NarrowText).
+// The library's 8-bit form of a document (TextForm::Bytes in xml_writer.h):
+// valid UTF-8 for any reader, the same characters up to U+00FF for the
+// library's own reading, one per byte.
 std::string SaveXmlBytes(const wxXmlDocument& document);
 
 // 8-bit text of a wx string: characters up to U+00FF become one byte each,
@@ -47,6 +53,11 @@ std::string Utf8FromBytes(std::string_view bytes);
 unsigned NextUtf8CodePoint(std::string_view utf8, std::size_t& pos);
 // UTF-8 bytes to 8-bit text, as NarrowText.
 std::string NarrowFromUtf8(std::string_view utf8);
+
+// A deep copy of node and everything below it, as wxXmlNode's copy
+// constructor makes, in time linear in the size (that one appends every
+// child and attribute by walking the list so far).
+std::unique_ptr<wxXmlNode> CopyXmlNode(const wxXmlNode& node);
 
 // Element children only: comments, text and processing instructions inside
 // an element never count as fields, messages, options or bits.

@@ -10,25 +10,76 @@ namespace {
 
 enum class Escape { Text, Attribute };
 
+// The markup wx escapes, and how: the reference, or null for characters
+// written as they are.
+const char* EscapeFor(std::uint32_t code, Escape mode) {
+    switch (code) {
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '&': return "&amp;";
+        case '\r': return "&#xD;";
+        default: break;
+    }
+    if (mode == Escape::Attribute) {
+        switch (code) {
+            case '"': return "&quot;";
+            case '\t': return "&#x9;";
+            case '\n': return "&#xA;";
+            default: break;
+        }
+    }
+    return nullptr;
+}
+
+// Length of the UTF-8 sequence of an XML character at bytes[pos], or 0 when
+// none starts there (stray, overlong, truncated, surrogate, beyond U+10FFFF,
+// or U+FFFE/U+FFFF, which XML does not allow).
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07u;
+    else return 0;
+    if (bytes.size() - pos < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[pos + i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = code << 6 | (next & 0x3Fu);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code == 0xFFFE || code == 0xFFFF) return 0;
+    return length;
+}
+
+void AppendByteReference(std::string& out, unsigned char byte) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "&#x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+    out += ';';
+}
+
+void AppendEscapedWide(std::string& out, const wxString& text, Escape mode) {
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (const wxUniChar c : text) {
+        const auto code = static_cast<std::uint32_t>(c.GetValue());
+        bytes += code <= 0xFF ? static_cast<char>(code) : '?';
+    }
+    AppendEscapedBytes(out, bytes, mode == Escape::Attribute);
+}
+
 // The text as UTF-8, escaped as wx escapes it. False for a code point that
 // UTF-8 cannot carry; wx's writer decides what becomes of those.
 bool AppendEscaped(std::string& out, const wxString& text, Escape mode) {
     for (const wxUniChar c : text) {
         const auto code = static_cast<std::uint32_t>(c.GetValue());
-        switch (code) {
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            case '&': out += "&amp;"; continue;
-            case '\r': out += "&#xD;"; continue;
-            default: break;
-        }
-        if (mode == Escape::Attribute) {
-            switch (code) {
-                case '"': out += "&quot;"; continue;
-                case '\t': out += "&#x9;"; continue;
-                case '\n': out += "&#xA;"; continue;
-                default: break;
-            }
+        if (const char* reference = EscapeFor(code, mode)) {
+            out += reference;
+            continue;
         }
         if (code < 0x80) {
             out += static_cast<char>(code);
@@ -67,11 +118,23 @@ void AppendIndentation(std::string& out, int indent) {
 
 // Children are indented one step, text children excepted, and the closing
 // tag follows a newline unless the last child is text: wx's layout.
-bool AppendNode(std::string& out, const wxXmlNode& node, int indent) {
+bool AppendText(std::string& out, const wxString& text, Escape mode, TextForm form) {
+    if (form == TextForm::Utf8) return AppendEscaped(out, text, mode);
+    AppendEscapedWide(out, text, mode);
+    return true;
+}
+
+bool AppendName(std::string& out, const wxString& name, TextForm form) {
+    if (form == TextForm::Utf8) return AppendRaw(out, name);
+    out += AsciiName(name);
+    return true;
+}
+
+bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm form) {
     switch (node.GetType()) {
         case wxXML_TEXT_NODE:
-            if (node.GetNoConversion()) return false;
-            return AppendEscaped(out, node.GetContent(), Escape::Text);
+            if (node.GetNoConversion() && form == TextForm::Utf8) return false;
+            return AppendText(out, node.GetContent(), Escape::Text, form);
         case wxXML_CDATA_SECTION_NODE:
             out += "<![CDATA[";
             if (!AppendRaw(out, node.GetContent())) return false;
@@ -82,19 +145,28 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent) {
             if (!AppendRaw(out, node.GetContent())) return false;
             out += "-->";
             return true;
+        case wxXML_PI_NODE:
+            out += "<?";
+            if (!AppendName(out, node.GetName(), form)) return false;
+            out += ' ';
+            if (!AppendRaw(out, node.GetContent())) return false;
+            out += "?>";
+            return true;
         case wxXML_ELEMENT_NODE:
             break;
         default:
             return false;
     }
     out += '<';
-    if (!AppendRaw(out, node.GetName())) return false;
+    if (!AppendName(out, node.GetName(), form)) return false;
+    AttributeNames written;
     for (const wxXmlAttribute* attribute = node.GetAttributes(); attribute != nullptr;
          attribute = attribute->GetNext()) {
+        if (form == TextForm::Bytes && !written.Add(AsciiName(attribute->GetName()))) continue;
         out += ' ';
-        if (!AppendRaw(out, attribute->GetName())) return false;
+        if (!AppendName(out, attribute->GetName(), form)) return false;
         out += "=\"";
-        if (!AppendEscaped(out, attribute->GetValue(), Escape::Attribute)) return false;
+        if (!AppendText(out, attribute->GetValue(), Escape::Attribute, form)) return false;
         out += '"';
     }
     const wxXmlNode* child = node.GetChildren();
@@ -106,28 +178,42 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent) {
     const wxXmlNode* last = nullptr;
     for (; child != nullptr; child = child->GetNext()) {
         if (child->GetType() != wxXML_TEXT_NODE) AppendIndentation(out, indent + 1);
-        if (!AppendNode(out, *child, indent + 1)) return false;
+        if (!AppendNode(out, *child, indent + 1, form)) return false;
         last = child;
     }
     if (last->GetType() != wxXML_TEXT_NODE) AppendIndentation(out, indent);
     out += "</";
-    if (!AppendRaw(out, node.GetName())) return false;
+    if (!AppendName(out, node.GetName(), form)) return false;
     out += '>';
     return true;
 }
 
-bool AppendDocument(std::string& out, const wxXmlDocument& document) {
-    if (document.GetFileEncoding().CmpNoCase(wxS("UTF-8")) != 0) return false;
-    if (!document.GetDoctype().GetRootName().empty()) return false;
+// The 8-bit form is UTF-8 whatever the document was read from, and says
+// so; its DOCTYPE keeps the name and identifiers, as wx keeps them.
+void AppendBytesDeclaration(std::string& out, const wxXmlDocument& document) {
+    out += "<?xml version=\"" + AsciiName(document.GetVersion()) + "\" encoding=\"UTF-8\"?>\n";
+    if (document.GetDoctype().GetRootName().empty()) return;
+    out += "<!DOCTYPE ";
+    AppendRaw(out, document.GetDoctype().GetFullString());
+    out += ">\n";
+}
+
+bool AppendDocument(std::string& out, const wxXmlDocument& document, TextForm form) {
     const wxXmlNode* top = document.GetDocumentNode();
     if (top == nullptr) return false;
-    out += "<?xml version=\"";
-    if (!AppendRaw(out, document.GetVersion())) return false;
-    out += "\" encoding=\"";
-    if (!AppendRaw(out, document.GetFileEncoding())) return false;
-    out += "\"?>\n";
+    if (form == TextForm::Bytes) {
+        AppendBytesDeclaration(out, document);
+    } else {
+        if (document.GetFileEncoding().CmpNoCase(wxS("UTF-8")) != 0) return false;
+        if (!document.GetDoctype().GetRootName().empty()) return false;
+        out += "<?xml version=\"";
+        if (!AppendRaw(out, document.GetVersion())) return false;
+        out += "\" encoding=\"";
+        if (!AppendRaw(out, document.GetFileEncoding())) return false;
+        out += "\"?>\n";
+    }
     for (const wxXmlNode* node = top->GetChildren(); node != nullptr; node = node->GetNext()) {
-        if (!AppendNode(out, *node, 0)) return false;
+        if (!AppendNode(out, *node, 0, form)) return false;
         out += '\n';
     }
     return true;
@@ -135,10 +221,53 @@ bool AppendDocument(std::string& out, const wxXmlDocument& document) {
 
 }  // namespace
 
-bool WriteXmlDocument(const wxXmlDocument& document, std::string& out) {
+bool WriteXmlDocument(const wxXmlDocument& document, std::string& out, TextForm form) {
     if (document.GetRoot() == nullptr) return false;
     out.reserve(out.size() + 1024);
-    return AppendDocument(out, document);
+    return AppendDocument(out, document, form);
+}
+
+std::string AsciiName(const wxString& name) {
+    std::string out;
+    out.reserve(name.length());
+    for (const wxUniChar c : name) {
+        const auto code = static_cast<std::uint32_t>(c.GetValue());
+        out += code < 0x80 ? static_cast<char>(code) : '_';
+    }
+    return out;
+}
+
+bool AttributeNames::Add(const std::string& name) {
+    // Names the parser gave are unique; only a renamed one can meet another.
+    const bool renamed = name.find('_') != std::string::npos;
+    if (!renamed && !anyRenamed_) {
+        plain_.push_back(name);
+        return true;
+    }
+    if (!anyRenamed_) {
+        anyRenamed_ = true;
+        seen_.insert(plain_.begin(), plain_.end());
+    }
+    return seen_.insert(name).second;
+}
+
+void AppendEscapedBytes(std::string& out, std::string_view bytes, bool attribute) {
+    const Escape mode = attribute ? Escape::Attribute : Escape::Text;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[pos]);
+        if (byte < 0x80) {
+            const char* reference = EscapeFor(byte, mode);
+            if (reference != nullptr) out += reference;
+            else out += static_cast<char>(byte);
+            ++pos;
+        } else if (const std::size_t length = Utf8SequenceAt(bytes, pos)) {
+            out.append(bytes.substr(pos, length));
+            pos += length;
+        } else {
+            AppendByteReference(out, byte);
+            ++pos;
+        }
+    }
 }
 
 std::string SaveXmlUtf8ThroughWx(const wxXmlDocument& document) {

@@ -20,7 +20,7 @@ struct NodeListLimits {
 // 8-bit text.
 std::string BusNodeListText(const NodeListLimits& limits);
 
-// The bytes of <executable folder>/Profiles/virtualnodelist.xml, or the
+// The bytes of virtualnodelist.xml in ProgramProfilesFolder(), or the
 // empty node list text when it is not a readable regular file.
 std::string VirtualNodeListText();
 

@@ -2,11 +2,18 @@
 
     import brennic
     bus = brennic.Brennic()                   # finds libbrennic.so
+    # or brennic.Brennic(profiles="/path/to/Profiles") to choose the profiles
     bus.open("/dev/ttyUSB0")                  # or "TEST" for the virtual bus
     print(bus.send_frame_xml('<message msg="42" ack="1" destinationaddress="1A2B3C"/>'))
     print(bus.last_raw_frame_sent())
     print(bus.node_list())
     bus.close()
+
+The library is looked for in this order: the path given to Brennic(), the
+BRENNIC_LIBRARY environment variable, beside this file, then the installed
+one. Profiles: the library's own lookup (Profiles in the working directory,
+then the installed sample profiles) unless Brennic(profiles=...) names a
+folder.
 
 Every text the library returns lives in one buffer that the next call
 overwrites; these wrappers copy it into a Python string at once.
@@ -45,10 +52,13 @@ def _find_library():
     explicit = os.environ.get("BRENNIC_LIBRARY")
     if explicit:
         return explicit
-    found = ctypes.util.find_library("brennic")
-    if found:
-        return found
-    return "libbrennic.so.1"
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name in ("libbrennic.so", "libbrennic.so.1"):
+        beside = os.path.join(here, name)
+        if os.path.exists(beside):
+            return beside
+    # The installed library, through the dynamic loader's own search.
+    return ctypes.util.find_library("brennic") or "libbrennic.so.1"
 
 
 def _text(data):
@@ -58,8 +68,12 @@ def _text(data):
 class Brennic:
     """The library's exports as methods; texts are str (8-bit, latin-1)."""
 
-    def __init__(self, path=None):
-        self._lib = ctypes.CDLL(path or _find_library())
+    def __init__(self, path=None, profiles=None):
+        """path: the library file (found when None); profiles: the folder
+        of the profile files, for every lookup the library makes (raises
+        ValueError when it is not a folder)."""
+        self.library_path = path or _find_library()
+        self._lib = ctypes.CDLL(self.library_path)
         for name, arguments in _TEXT_EXPORTS:
             function = getattr(self._lib, name)
             function.argtypes = arguments
@@ -70,6 +84,16 @@ class Brennic:
             function.restype = ctypes.c_int
         self._lib.BRENNIC_ReadFrameRaw.argtypes = [ctypes.c_void_p]
         self._lib.BRENNIC_ReadFrameRaw.restype = ctypes.c_bool
+        self._lib.BRENNIC_SetProfilesFolder.argtypes = [ctypes.c_char_p]
+        self._lib.BRENNIC_SetProfilesFolder.restype = ctypes.c_int
+        if profiles is not None:
+            self.set_profiles_folder(profiles)
+
+    def set_profiles_folder(self, folder):
+        """Names the profiles folder (None returns to the library's lookup)."""
+        encoded = None if folder is None else os.fsencode(folder)
+        if self._lib.BRENNIC_SetProfilesFolder(encoded) != 1:
+            raise ValueError("not a folder: %s" % folder)
 
     @staticmethod
     def _str(result):

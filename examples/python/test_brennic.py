@@ -5,8 +5,10 @@ Run from the folder holding Profiles/ (the build's bin folder):
 """
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -14,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import brennic  # noqa: E402
 
 SIM = os.environ.get("BRENNIC_SIM", "./brennic-sim")
+PROFILES = os.path.join(os.path.dirname(os.path.abspath(SIM)), "Profiles")
 
 
 class AgainstTheSimulator(unittest.TestCase):
@@ -52,6 +55,26 @@ class AgainstTheSimulator(unittest.TestCase):
         self.assertEqual(reply.get("name"), "POST_NODE_LABEL")
         self.assertEqual(reply.get("sourceaddress"), "1A2B3C")
 
+    def test_application_reply_is_decoded_from_any_folder_with_named_profiles(self):
+        # The interpreter's folder holds no profiles: the folder is named.
+        self.bus.set_profiles_folder(PROFILES)
+        previous = os.getcwd()
+        with tempfile.TemporaryDirectory() as elsewhere:
+            os.chdir(elsewhere)
+            try:
+                text = self.bus.send_frame_xml(
+                    '<message msg="80" ack="1" sourceaddress="FFFFFE" destinationaddress="1A2B3C"/>')
+            finally:
+                os.chdir(previous)
+                self.bus.set_profiles_folder(None)
+        reply = ET.fromstring(text.encode("latin-1"))
+        self.assertEqual(reply.get("name"), "POST_MOTOR_STATUS")
+        self.assertTrue(len(reply) > 0, text)
+
+    def test_a_profiles_folder_that_is_none_is_refused(self):
+        with self.assertRaises(ValueError):
+            brennic.Brennic(profiles=os.path.join(PROFILES, "no-such-folder"))
+
     def test_echo_result_and_raw_frames(self):
         self.assertEqual(self.bus.send_frame_xml_only('<message msg="4D" destinationaddress="1A2B3C"/>'),
                          brennic.SENT)
@@ -60,6 +83,22 @@ class AgainstTheSimulator(unittest.TestCase):
         self.assertIsNotNone(frame)
         self.assertEqual(frame[0], 0x60)
         self.assertEqual(self.bus.last_raw_frame_read()[:3], "9F ")
+
+
+class FindingTheLibrary(unittest.TestCase):
+    def test_module_uses_the_library_it_sits_beside(self):
+        library = os.environ.get("BRENNIC_LIBRARY")
+        if not library:
+            self.skipTest("BRENNIC_LIBRARY names no built library")
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(brennic.__file__, folder)
+            os.symlink(os.path.abspath(library), os.path.join(folder, "libbrennic.so"))
+            environment = {k: v for k, v in os.environ.items() if k != "BRENNIC_LIBRARY"}
+            script = "import brennic; b = brennic.Brennic(); print(b.library_path); print(b.last_raw_frame_sent())"
+            done = subprocess.run([sys.executable, "-c", script], cwd=folder, env=environment,
+                                  capture_output=True, text=True, timeout=30)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual(done.stdout.splitlines()[0], os.path.join(folder, "libbrennic.so"))
 
 
 if __name__ == "__main__":

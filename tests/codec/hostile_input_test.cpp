@@ -11,6 +11,7 @@
 #include "brennic.h"
 #include "codec/profiles.h"
 #include "codec/result_buffer.h"
+#include "codec/send.h"
 #include "codec/vondra_frame.h"
 #include "codec_test_util.h"
 #include "temp_dir.h"
@@ -92,6 +93,31 @@ TEST_F(HostileProfiles, DeepProfileGivesHeaderAttributesOnly) {
                    "81 0C 00 00 00 00 00 00 00 07");
     EXPECT_EQ(test::Attr(message->GetRoot(), "msg"), "81");
     EXPECT_EQ(message->GetRoot()->GetChildren(), nullptr);
+}
+
+// The reproduction: 150,000 unclosed levels overflowed the stack when the
+// XML library tore down the partial tree, killing the caller. Refused now
+// wherever XML is read, however the text ends.
+TEST_F(HostileProfiles, DeepUnclosedNestingIsRefusedByEveryReader) {
+    const std::string open = Nested("<a>", "", 150000);
+    const std::string ends[] = {"", "</b>", "\xFF\xFE garbage &x; <", Nested("", "</a>", 1000)};
+    char previous[4096] = {};
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir_.Path().c_str()), 0);
+    const auto frame = test::FrameFromHex("61 0B 20 3C 2B 1A FE FF FF");
+    for (const std::string& end : ends) {
+        const std::string message = "<message msg=\"40\">" + open + end;
+        EXPECT_STREQ(BRENNIC_SendFrameXml(message.c_str()), kDefaultMessageText);
+        EXPECT_EQ(BRENNIC_SendFrameXmlOnly(message.c_str()), 0);
+
+        const std::string profile = dir_.Write("Profiles/deep.xml", "<profile><message msg=\"61\">" + open + end);
+        EXPECT_STREQ(BRENNIC_GetProfile("deep.xml"), "");
+        const std::string decoded = DecodeFrameText(frame.data(), profile, profile);
+        EXPECT_NE(decoded.find("<message msg=\"61\" ack="), std::string::npos) << decoded.substr(0, 200);
+
+        EXPECT_EQ(LoadXmlFile(dir_.Write("nodes.xml", "<nodelist>" + open + end)), nullptr);
+    }
+    ASSERT_EQ(::chdir(previous), 0);
 }
 
 TEST_F(HostileProfiles, AHundredThousandMessagesStillFindTheLastMatch) {

@@ -1,6 +1,8 @@
-// Reception over a long, dirty line: valid frames mixed at random with
-// noise, corrupted and truncated frames. Runs on a scripted line in virtual
-// time, under the real link and reception code.
+// Reception over a long, dirty line: 100,000 valid frames mixed at random
+// with noise, corrupted and truncated frames, every byte arriving at the
+// pace of 4800 baud 8O1, some hours of bus time in all. Runs on a scripted
+// line in virtual time, under the real link and reception code, so it takes
+// seconds.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,6 +17,9 @@ namespace {
 using test::Bytes;
 
 constexpr auto kSilence = std::chrono::milliseconds(500);  // longer than a read's 400 ms
+// Eleven bits a byte (start, eight data, parity, stop) at 4800 baud.
+constexpr auto kByteTime = std::chrono::microseconds(2292);
+constexpr std::size_t kValidFrames = 100000;
 // Longer than the reader's 15 ms pause after a good frame, so that it keeps
 // pace with the line and every silence reaches it whole.
 constexpr auto kGapAfterFrame = std::chrono::milliseconds(20);
@@ -58,24 +63,26 @@ private:
     std::mt19937 random_;
 };
 
-TEST(LineSoak, EveryValidFrameIsReadAndEveryInvalidOneRejected) {
+TEST(LineSoak, HoursOfPacedDirtyLineGiveEveryValidFrameExactlyAndRefuseEveryOther) {
     test::ScriptedLine line;
+    line.KeepWritten(false);
     DirtyLine dirt(20261212u);
     std::vector<Bytes> valid;
+    valid.reserve(kValidFrames);
     std::size_t invalid = 0;
-    for (int i = 0; i < 10000; ++i) {
+    while (valid.size() < kValidFrames) {
         const std::size_t kind = dirt.Pick(0, 9);
         if (kind < 6) {
             valid.push_back(dirt.ValidFrame());
-            line.Deliver(valid.back());
+            line.Deliver(valid.back(), kByteTime);
             line.Silence(kGapAfterFrame);
             continue;
         }
         if (kind == 6) {
-            line.Deliver(dirt.Corrupted());  // read whole, refused on its checksum
+            line.Deliver(dirt.Corrupted(), kByteTime);  // read whole, refused on its checksum
             line.Silence(kGapAfterFrame);
         } else {
-            line.Deliver(kind == 7 ? dirt.Truncated() : dirt.Noise());
+            line.Deliver(kind == 7 ? dirt.Truncated() : dirt.Noise(), kByteTime);
             line.Silence(kSilence);  // the reader gives up on it and starts afresh
         }
         ++invalid;
@@ -93,6 +100,9 @@ TEST(LineSoak, EveryValidFrameIsReadAndEveryInvalidOneRejected) {
         }
     }
     EXPECT_EQ(rejected, invalid);
+    EXPECT_GE(line.Elapsed(), std::chrono::hours(2));
+    RecordProperty("virtual_minutes", static_cast<int>(line.Elapsed().count() / 60000));
+    RecordProperty("frames_read", static_cast<int>(read.size()));
     ASSERT_EQ(read.size(), valid.size());
     for (std::size_t i = 0; i < valid.size(); ++i) {
         ASSERT_EQ(read[i], peer::FlipBody(valid[i])) << "frame " << i;

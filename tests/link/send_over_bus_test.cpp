@@ -60,7 +60,8 @@ TEST_F(SendOverBusTest, ReplyIsDecodedWithTheProfileOfItsNodeType) {
 }
 
 // The node-type profiles are found beside the executable, whatever the
-// working directory; standard and named profiles follow the working directory.
+// working directory; the standard profile follows the working directory's
+// Profiles folder, and the executable's where the working directory has none.
 TEST_F(SendOverBusTest, NodeTypeProfilesComeFromTheExecutableFolder) {
     OpenWith(Echo::kExact);
     char previous[4096] = {};
@@ -74,7 +75,7 @@ TEST_F(SendOverBusTest, NodeTypeProfilesComeFromTheExecutableFolder) {
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(XmlAttribute(reply->GetRoot(), "name", "<none>"), "RAW_8_BYTES");
     ASSERT_NE(standard, nullptr);
-    EXPECT_EQ(XmlAttribute(standard->GetRoot(), "name", "<none>"), "<none>");
+    EXPECT_EQ(XmlAttribute(standard->GetRoot(), "name", "<none>"), "POST_NODE_LABEL");
 }
 
 TEST_F(SendOverBusTest, StandardReplyKeepsItsFields) {

@@ -18,6 +18,14 @@ void ScriptedLine::Deliver(const Bytes& bytes) {
     for (std::uint8_t byte : bytes) arrivals_.push_back({scriptTime_, byte});
 }
 
+void ScriptedLine::Deliver(const Bytes& bytes, std::chrono::microseconds byteTime) {
+    scriptTime_ = std::max(scriptTime_, now_);
+    for (std::uint8_t byte : bytes) {
+        scriptTime_ += byteTime;
+        arrivals_.push_back({scriptTime_, byte});
+    }
+}
+
 void ScriptedLine::Silence(std::chrono::milliseconds duration) {
     scriptTime_ = std::max(scriptTime_, now_) + duration;
 }
@@ -67,7 +75,11 @@ int ScriptedLine::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
 ScriptedLinkScope::ScriptedLinkScope(ScriptedLine& line, bool echoExpected) {
     SetLineIo(&line);
     // A real descriptor, so that closing the port behaves as usual.
+#if defined(_WIN32)
+    LinkAdoptLine(::open("NUL", O_RDWR), "scripted line", echoExpected);
+#else
     LinkAdoptLine(::open("/dev/null", O_RDWR | O_CLOEXEC), "scripted line", echoExpected);
+#endif
 }
 
 ScriptedLinkScope::~ScriptedLinkScope() {

@@ -22,6 +22,8 @@ public:
 
     // Bytes that arrive one after the other, right after what came before.
     void Deliver(const Bytes& bytes);
+    // The same bytes at a line's pace: each one a byte time after the last.
+    void Deliver(const Bytes& bytes, std::chrono::microseconds byteTime);
     // A silence of the given length before whatever is delivered next.
     void Silence(std::chrono::milliseconds duration);
     // Called with every write of the library; may deliver answers.

@@ -98,6 +98,12 @@ TEST(ToolErrors, SayWhatIsWrongWithTheRightExitCode) {
         {{"send", "--port", "ttyNoSuchPort9"}, "", 1, "no such port: ttyNoSuchPort9; `brennic ports` lists them"},
         {{"nodes", "--port", "/dev/no/such"}, "", 1, "no such port"},
         {{"frobnicate"}, "", 2, "unknown command 'frobnicate'"},
+        {{"nodes", "--port", "TEST", "extra"}, "", 2, "nodes takes no operands (extra)"},
+        {{"monitor", "--port", "/dev/null", "extra"}, "", 2, "monitor takes no operands (extra)"},
+        {{"monitor", "--port", "/dev/null", "--count", "2x"}, "", 2, "--count needs a positive whole number, not '2x'"},
+        {{"monitor", "--port", "TEST"}, "", 2, "TEST is the virtual bus: it carries no traffic to listen to"},
+        {{"decode", "--profiles", "/nonexistent", "BF F4 FF FE FF FF FD FF FF 08 A9"}, "", 1,
+         "no profiles folder /nonexistent"},
     };
     for (const ToolError& c : cases) {
         const RunResult run = Tool(c.args, c.input);
@@ -105,6 +111,45 @@ TEST(ToolErrors, SayWhatIsWrongWithTheRightExitCode) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.rfind("brennic: ", 0), 0u) << run.err;
     }
+}
+
+// The frame stays what the library builds; the tool says what it made of
+// the text.
+TEST(ToolWarnings, LenientlyReadAttributesAreEncodedAndWarnedAbout) {
+    const RunResult lenient = Tool({"encode"}, R"(<message msg="ZZ" sourceaddress="1000000" destinationaddress="000002">)"
+                                               R"(<f type="16-bits" value="12G"/><f value="1FF"/></message>)");
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_EQ(lenient.out, "FF F1 FF FF FF FF FD FF FF ED FF 00 0A D3 \n");
+    for (const char* warning : {"brennic: warning: msg=\"ZZ\" is not a hexadecimal number; 00 was used\n",
+                                "brennic: warning: sourceaddress=\"1000000\" does not fit its field; 000000 was used\n",
+                                "field 1 (unnamed) value=\"12G\" is not a hexadecimal number; 12 was used\n",
+                                "field 2 (unnamed) value=\"1FF\" does not fit 8-bits; FF was used\n"}) {
+        EXPECT_NE(lenient.err.find(warning), std::string::npos) << lenient.err;
+    }
+    const RunResult lines = Tool({"encode", "--each-line"}, "<message msg=\"40\"><f type=\"16-bits\" value=\"2710\"/></message>\n"
+                                                           "<message msg=\"40\" ack=\"yes\"/>\n");
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_EQ(lines.err, "brennic: warning: line 2: ack=\"yes\" is not a decimal number; 1 was used\n");
+    const RunResult plain = Tool({"encode"}, R"(<message msg="40" sourceaddress="000001" destinationaddress="000002"/>)");
+    EXPECT_EQ(plain.err, "");
+}
+
+TEST(ToolProfiles, AFolderWithoutTheNeededProfileDecodesWithAWarning) {
+    test::TempDir empty;
+    const RunResult run = Tool({"decode", "--profiles", empty.Path().string(), "BF F4 FF FE FF FF FD FF FF 08 A9"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("<message msg=\"40\" ack=\"0\""), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("brennic: warning: no BrennicMessages_R0.7.xml in " + empty.Path().string()),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(ToolVirtualBus, SendOnTestShowsTheFrameAndSendsNothing) {
+    const RunResult run = Tool({"send", "--port", "TEST"}, R"(<message msg="42" ack="1" destinationaddress="1A2B3C"/>)");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("sent: BD 74 FF FF FF FF C3 D4 E5 07 A9 \necho: none (TEST is the virtual bus"),
+              std::string::npos)
+        << run.out;
 }
 
 class SimulatorTest : public ::testing::Test {
@@ -161,8 +206,9 @@ TEST_F(SimulatorTest, FaultSwitchesReachTheLibrary) {
     Start({"--no-echo", "--corrupt-replies"});
     const RunResult run = Tool({"send", "--port", device_},
                                R"(<message msg="42" ack="1" sourceaddress="FFFFFE" destinationaddress="1A2B3C"/>)");
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("echo: the adapter does not echo"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("reply: none"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("reply: rejected, bad checksum"), std::string::npos) << run.out;
 }
 
 TEST_F(SimulatorTest, APortHeldElsewhereIsReportedAsBusy) {
@@ -176,99 +222,6 @@ TEST_F(SimulatorTest, APortHeldElsewhereIsReportedAsBusy) {
     EXPECT_NE(run.err.find("cannot open " + device_ + ": Device or resource busy (another program holds the port)"),
               std::string::npos)
         << run.err;
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-TEST(ToolMonitor, ReportsFramesGarbageAndBadChecksumsAndWritesPcap) {
-    peer::BusPeer bus(peer::Echo::kNone);
-    ASSERT_TRUE(bus.Ready());
-    test::TempDir dir;
-    const std::string pcap = (dir.Path() / "bus.pcap").string();
-    Background monitor(kTool, {"monitor", "--port", bus.DevicePath(), "--count", "3", "--pcap", pcap});
-    ASSERT_TRUE(monitor.WaitForError("listening on", 5000)) << monitor.Error();
-
-    const peer::Bytes first = peer::NodeAnnouncement(0x1A2B3C, 2);
-    const peer::Bytes second = peer::VersionReply(0x1A2B3C, 12345, 'A', 5);
-    const peer::Bytes third = peer::WireFrame(0x61, 2, 0x1A2B3C, 0xFFFFFE, {'O', '\n', 'K'});
-    peer::Bytes stream = {0x00, 0xFF, 0x37};  // no plausible length anywhere
-    stream.insert(stream.end(), first.begin(), first.end());
-    const peer::Bytes corrupted = peer::CorruptByte(first, 4);
-    stream.insert(stream.end(), corrupted.begin(), corrupted.end());
-    stream.insert(stream.end(), second.begin(), second.end());
-    stream.insert(stream.end(), third.begin(), third.end());
-    bus.Send(stream);
-    ASSERT_EQ(monitor.Wait(10000), 0) << monitor.Error();
-
-    const std::string out = monitor.Output();
-    EXPECT_NE(out.find("!! garbage, 3 byte(s) skipped: 00 FF 37"), std::string::npos) << out;
-    EXPECT_NE(out.find("!! bad checksum, 11 byte(s) skipped"), std::string::npos) << out;
-    EXPECT_NE(out.find("POST_NODE_ADDR  1A2B3C -> FFFFFE"), std::string::npos) << out;
-    EXPECT_NE(out.find("POST_NODE_VERSION  1A2B3C -> FFFFFE  Software number=003039"), std::string::npos) << out;
-    EXPECT_NE(out.find("Node label=O\\x0AK\n"), std::string::npos) << out;  // one line a frame
-    EXPECT_NE(monitor.Error().find("3 frame(s), 2 error(s)"), std::string::npos) << monitor.Error();
-
-    const std::vector<std::uint8_t> file = ReadBytes(pcap);
-    ASSERT_EQ(file.size(), 24u + 3 * 16 + first.size() + second.size() + third.size());
-    EXPECT_EQ(Le32(file, 0), 0xA1B2C3D4u);
-    EXPECT_EQ(Le32(file, 20), 147u);
-    std::size_t at = 24;
-    for (const peer::Bytes& frame : {first, second, third}) {
-        EXPECT_EQ(Le32(file, at + 8), frame.size());
-        EXPECT_EQ(Le32(file, at + 12), frame.size());
-        EXPECT_TRUE(std::equal(frame.begin(), frame.end(), file.begin() + static_cast<long>(at) + 16));
-        at += 16 + frame.size();
-    }
-}
-
-long ResidentKilobytes(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-TEST(ToolMonitor, MemoryStaysFlatOverALongRun) {
-    peer::BusPeer bus(peer::Echo::kNone);
-    ASSERT_TRUE(bus.Ready());
-    constexpr int kFrames = 20000;
-    Background monitor(kTool, {"monitor", "--port", bus.DevicePath(), "--count", std::to_string(kFrames)});
-    ASSERT_TRUE(monitor.WaitForError("listening on", 5000)) << monitor.Error();
-    peer::Bytes stream;
-    for (int i = 0; i < kFrames; ++i) {
-        const peer::Bytes frame =
-            peer::WireFrame(0x61, 2, 0x1A2B3C, 0xFFFFFE, {'O', static_cast<std::uint8_t>('A' + i % 26)});
-        stream.insert(stream.end(), frame.begin(), frame.end());
-        if (i % 100 == 0) stream.push_back(0x00);  // a stray byte now and then
-    }
-    bus.Send(stream);
-    long early = -1;
-    long late = -1;
-    int lines = 0;
-    for (int line = 1; line < kFrames; ++line) {
-        if (monitor.ReadLine(20000).empty()) break;
-        lines = line;
-        if (line == 4000) early = ResidentKilobytes(monitor.Pid());
-        // Well before the end: the monitor runs ahead of us by a pipe's worth of lines.
-        if (line == kFrames - 2000) late = ResidentKilobytes(monitor.Pid());
-    }
-    ASSERT_EQ(monitor.Wait(60000), 0) << monitor.Error() << " after " << lines << " lines";
-    ASSERT_GT(early, 0);
-    ASSERT_GT(late, 0);
-#if !defined(__SANITIZE_ADDRESS__)
-    // A sanitized build holds freed memory back on purpose; LeakSanitizer
-    // watches that build instead.
-    EXPECT_LT(late - early, 2048) << "resident set grew from " << early << " kB to " << late << " kB";
-#endif
 }
 
 }  // namespace

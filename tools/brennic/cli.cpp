@@ -5,16 +5,24 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "brennic.h"
+#include "codec/host_files.h"
+#include "brennic_version.h"
 #include "codec/frame.h"
 #include "codec/frame_format.h"
 #include "codec/profiles.h"
+#include "codec/profiles_folder.h"
 #include "link/serial_link.h"
+#include "host.h"
 #include "link/serial_port.h"
 
 namespace brennic::cli {
+namespace {
+const char* programName = "brennic";
+}  // namespace
 
 bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
                       const std::vector<std::string>& flagOptions, std::string& error) {
@@ -79,9 +87,27 @@ std::vector<std::string> Arguments::Values(const std::string& option) const {
     return values;
 }
 
+bool ParseCount(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 18) return false;
+    long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number <= 0) return false;
+    value = number;
+    return true;
+}
+
+void SetProgramName(const char* name) { programName = name; }
+
 int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "brennic: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     return code;
+}
+
+std::string VersionText() {
+    return std::string(programName) + " " + BRENNIC_VERSION_STRING + "\n";
 }
 
 bool ReadInput(const std::string& name, std::string& content, std::string& error) {
@@ -110,6 +136,10 @@ bool ReadInput(const std::string& name, std::string& content, std::string& error
 XmlDocumentPtr ReadMessageInput(const std::string& name, std::string& error) {
     std::string text;
     if (!ReadInput(name, text, error)) return nullptr;
+    if (text.size() > kMaxXmlTextBytes) {
+        error = "the input is larger than 64 MiB, the most a message text may be";
+        return nullptr;
+    }
     XmlDocumentPtr document = ParseXmlBytes(text);
     if (!document) {
         error = "the input is not well-formed XML";
@@ -173,7 +203,27 @@ std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std:
     return RenderFrameText(HexBytesText(bytes, count), format);
 }
 
-std::string DefaultProfilesFolder() { return ExecutableDirectory() + "/Profiles"; }
+std::string DefaultProfilesFolder() { return ProgramProfilesFolder(); }
+
+bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string& error) {
+    folder = arguments.Value("--profiles", DefaultProfilesFolder());
+    if (!arguments.Has("--profiles")) return true;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = "no profiles folder " + folder;
+        return false;
+    }
+    return true;
+}
+
+void WarnIfProfileMissing(const std::string& folder, const std::string& file) {
+    static std::set<std::string> warned;
+    const std::string path = folder + "/" + file;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 || !warned.insert(path).second) return;
+    std::fprintf(stderr, "%s: warning: no %s in %s; the message is decoded without its fields\n", programName, file.c_str(),
+                 folder.c_str());
+}
 
 namespace {
 
@@ -186,8 +236,7 @@ bool OpenWith(const std::string& port, bool verbose, bool (*open)(const std::str
         return false;
     }
     const std::string path = SerialDevicePath(port);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (!PortExists(path)) {
         error = "no such port: " + port + "; `brennic ports` lists them";
         return false;
     }

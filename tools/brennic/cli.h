@@ -34,8 +34,22 @@ private:
     std::vector<std::string> operands_;
 };
 
-// Prints "brennic: message" on stderr and returns code.
+// The port name that puts the library on its virtual bus (no wire; the
+// node list comes from a file).
+constexpr const char* kVirtualPort = "TEST";
+
+// A whole positive decimal number (no sign, no trailing text) that fits in
+// a long; false otherwise.
+bool ParseCount(const std::string& text, long& value);
+
+// The name that starts every error line ("brennic" unless set).
+void SetProgramName(const char* name);
+
+// Prints "<program>: message" on stderr and returns code.
 int Fail(int code, const std::string& message);
+
+// "<program> <version>" and the library's version, for --version.
+std::string VersionText();
 
 // The whole content of a file, or of standard input for "-" or "".
 bool ReadInput(const std::string& name, std::string& content, std::string& error);
@@ -52,8 +66,20 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, st
 // follows every byte (the program's output rule).
 std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std::string& format);
 
-// <folder of this program>/Profiles.
+// <folder of this program>/Profiles, or the installed sample profiles when
+// there is none beside the program.
 std::string DefaultProfilesFolder();
+
+// The folder of --profiles, which must exist, or the default one. False
+// with error set when --profiles names no folder.
+bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string& error);
+
+// Warns on stderr, once per file, when folder lacks the profile file that
+// decoding needs: the fields then go without names.
+void WarnIfProfileMissing(const std::string& folder, const std::string& file);
+
+// Identifiers 40-7F are standard messages, described by the standard profile.
+inline bool IsStandardMessage(std::uint8_t msg) { return msg >= 0x40 && msg <= 0x7F; }
 
 // Opens a port for a subcommand, with an error that says what to do.
 // Installs the byte trace on stderr when verbose.

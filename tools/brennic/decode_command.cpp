@@ -22,7 +22,9 @@ const char kHelp[] =
     "\n"
     "  --profiles DIR  folder of the profiles (default: Profiles beside the program);\n"
     "                  standard messages (40-7F) use BrennicMessages_R0.7.xml, the\n"
-    "                  others the profile of the sender's node type\n"
+    "                  others the profile of the sender's node type. A folder that\n"
+    "                  does not exist is an error; a missing profile file a warning\n"
+    "                  (the message is then decoded without its fields)\n"
     "\n"
     "example: brennic decode BF F4 FF FE FF FF FD FF FF 08 A9\n";
 
@@ -35,8 +37,9 @@ bool DecodeOne(const std::string& text, const std::string& profiles, std::string
     std::uint8_t logical[kFrameRecordSize] = {};
     std::copy(wire.begin(), wire.end(), logical);
     InvertFrameBody(logical, wire.size());
-    out = DecodeFrameText(logical, profiles + "/" + NodeTypeProfileFile(logical[2] >> 4),
-                          profiles + "/" + kStandardProfileFile);
+    const std::string application = NodeTypeProfileFile(logical[2] >> 4);
+    out = DecodeFrameText(logical, profiles + "/" + application, profiles + "/" + kStandardProfileFile);
+    WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return true;
 }
@@ -48,7 +51,8 @@ int DecodeCommand(const Args& args) {
     std::string error;
     if (!a.Parse(args, {"--profiles"}, {"--help"}, error)) return Fail(kUsage, error);
     if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
-    const std::string profiles = a.Value("--profiles", DefaultProfilesFolder());
+    std::string profiles;
+    if (!ProfilesFolder(a, profiles, error)) return Fail(kFailure, error);
 
     std::string out;
     const Args& operands = a.Operands();

@@ -7,12 +7,13 @@
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "message_warnings.h"
 
 namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic encode [--format FORMAT] [--logical] [FILE|-]\n"
+    "usage: brennic encode [--format FORMAT] [--logical] [--each-line] [FILE|-]\n"
     "\n"
     "Reads one message XML document (from FILE, or standard input) and prints\n"
     "its frame in wire form: every byte but the checksum inverted.\n"
@@ -22,6 +23,12 @@ const char kHelp[] =
     "                   after the last # follows every byte (default \"## \")\n"
     "  --logical        print the logical frame (nothing inverted)\n"
     "  --each-line      every line of the input is one message; one frame a line\n"
+    "\n"
+    "Attributes that the encoder cannot take as written are still encoded as the\n"
+    "library does, with a warning on stderr: a header attribute that is not a\n"
+    "number takes its default (msg 00, ack 1, sourceaddress FFFFFE, others 0), a\n"
+    "number too large for its field is cut to it, a field value is read as far\n"
+    "as it is hexadecimal, and fields beyond 20 parameter bytes are dropped.\n"
     "\n"
     "example: echo '<message msg=\"40\" sourceaddress=\"000001\" destinationaddress=\"000002\"/>' |\n"
     "         brennic encode --format '0x##, '\n";
@@ -35,9 +42,16 @@ void PrintFrame(VondraV3Frame::Record frame, bool logical, const std::string& fo
 }
 
 // One line's message: the streaming encoder when it can, the tree else.
-std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, std::string& error) {
+std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, int number, std::string& error) {
     if (auto frame = EncodeMessageText(line)) {
-        if (FrameLength(frame->data()) != 0) return frame;
+        if (FrameLength(frame->data()) != 0) {
+            if (MayNeedMessageWarnings(line)) {
+                if (const XmlDocumentPtr document = ParseXmlBytes(line)) {
+                    WarnAboutMessage(document->GetRoot(), "line " + std::to_string(number));
+                }
+            }
+            return frame;
+        }
     }
     const XmlDocumentPtr document = ParseXmlBytes(line);
     if (!document) {
@@ -48,6 +62,7 @@ std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, 
         error = "the root element is <" + NarrowText(document->GetRoot()->GetName()) + ">, not <message>";
         return std::nullopt;
     }
+    WarnAboutMessage(document->GetRoot(), "line " + std::to_string(number));
     return VondraV3Frame(*document).GetFrame();
 }
 
@@ -66,6 +81,7 @@ int EncodeCommand(const Args& args) {
     if (!a.Has("--each-line")) {
         const XmlDocumentPtr document = ReadMessageInput(input, error);
         if (!document) return Fail(kFailure, error);
+        WarnAboutMessage(document->GetRoot());
         PrintFrame(VondraV3Frame(*document).GetFrame(), logical, format);
         return kOk;
     }
@@ -79,7 +95,7 @@ int EncodeCommand(const Args& args) {
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const std::optional<VondraV3Frame::Record> frame = EncodeMessageLine(line, error);
+        const std::optional<VondraV3Frame::Record> frame = EncodeMessageLine(line, number, error);
         if (frame) {
             PrintFrame(*frame, logical, format);
         } else {

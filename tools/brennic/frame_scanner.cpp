@@ -15,11 +15,17 @@ std::optional<ScanEvent> FrameScanner::TakeSkipped() {
     return event;
 }
 
-std::optional<ScanEvent> FrameScanner::Next() {
+void FrameScanner::SkipOne() {
+    skipped_.bytes.push_back(pending_.front());
+    pending_.pop_front();
+    if (skipped_.bytes.size() >= kMaxSkippedStretch) ready_.push_back(*TakeSkipped());
+}
+
+std::optional<ScanEvent> FrameScanner::Scan(bool endOfInput) {
     while (ready_.empty() && pending_.size() >= 2) {
         const unsigned length = WireLength(pending_[1]);
-        if (length >= 11) {
-            if (pending_.size() < length) break;
+        if (length >= 11 && pending_.size() < length && !endOfInput) break;
+        if (length >= 11 && pending_.size() >= length) {
             const std::vector<std::uint8_t> candidate(pending_.begin(), pending_.begin() + length);
             const unsigned carried = static_cast<unsigned>(candidate[length - 2]) << 8 | candidate[length - 1];
             if (carried == WireChecksum(candidate.data(), length)) {
@@ -30,9 +36,9 @@ std::optional<ScanEvent> FrameScanner::Next() {
             }
             if (skipped_.badChecksumLength == 0) skipped_.badChecksumLength = length;
         }
-        // Not a frame start: skip one byte and look again from the next.
-        skipped_.bytes.push_back(pending_.front());
-        pending_.pop_front();
+        // Not a frame start (or, at the end of input, one that never
+        // finished): skip one byte and look again from the next.
+        SkipOne();
     }
     if (ready_.empty()) return std::nullopt;
     ScanEvent event = std::move(ready_.front());
@@ -40,10 +46,12 @@ std::optional<ScanEvent> FrameScanner::Next() {
     return event;
 }
 
+std::optional<ScanEvent> FrameScanner::Next() { return Scan(false); }
+
 std::optional<ScanEvent> FrameScanner::Flush() {
-    if (auto event = Next()) return event;
-    skipped_.bytes.insert(skipped_.bytes.end(), pending_.begin(), pending_.end());
-    pending_.clear();
+    if (auto event = Scan(true)) return event;
+    while (!pending_.empty()) SkipOne();
+    if (!ready_.empty()) return Scan(true);
     return TakeSkipped();
 }
 

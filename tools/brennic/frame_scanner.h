@@ -5,6 +5,7 @@
 #ifndef BRENNIC_TOOLS_FRAME_SCANNER_H
 #define BRENNIC_TOOLS_FRAME_SCANNER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -22,13 +23,21 @@ struct ScanEvent {
 
 class FrameScanner {
 public:
+    // A line that never forms a frame is reported in stretches of this many
+    // bytes, so that memory and line length stay bounded on any line.
+    static constexpr std::size_t kMaxSkippedStretch = 4096;
+
     void Feed(const std::uint8_t* bytes, std::size_t count);
     // The next event that the bytes so far decide, or nothing.
     std::optional<ScanEvent> Next();
-    // After a silence: whatever is left can no longer become a frame.
+    // After a silence or at the end: no more bytes are coming for what is
+    // pending, so an unfinished frame start is given up and the bytes after
+    // it are scanned again one byte on. Call until it returns nothing.
     std::optional<ScanEvent> Flush();
 
 private:
+    std::optional<ScanEvent> Scan(bool endOfInput);
+    void SkipOne();
     std::optional<ScanEvent> TakeSkipped();
     std::deque<std::uint8_t> pending_;
     ScanEvent skipped_{ScanEvent::kSkipped, {}, 0};

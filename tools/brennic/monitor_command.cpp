@@ -1,163 +1,239 @@
 // brennic monitor: passive listening, one line per frame, errors skipped.
-#include <signal.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <deque>
 
 #include "brennic.h"
 #include "cli.h"
-#include "codec/frame.h"
-#include "codec/profiles.h"
-#include "codec/vondra_frame.h"
 #include "commands.h"
+#include "host.h"
 #include "frame_scanner.h"
 #include "link/serial_link.h"
+#include "monitor_report.h"
+#include "pcap_reader.h"
 #include "pcap_writer.h"
+#include "reception_record.h"
 
 namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE] [--profiles DIR] [--count N] [--verbose]\n"
+    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--json] [--verbose]\n"
+    "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
     "time, wire bytes and a decoded summary (message name, sender -> receiver,\n"
-    "fields). Bytes that do not form a frame, and frames with a wrong checksum,\n"
-    "are reported and skipped; listening picks up again at the next frame.\n"
-    "Ctrl-C ends it with a summary.\n"
+    "fields, numbers in the format their profile gives them). Bytes that do not\n"
+    "form a frame, and frames with a wrong checksum, are reported and skipped\n"
+    "(a long stretch of garbage in pieces of 4096 bytes); listening picks up\n"
+    "again at the next frame. Ctrl-C ends it with a summary.\n"
     "\n"
-    "  --pcap FILE     also write the frames to a pcap file (link type USER0, 147)\n"
-    "  --profiles DIR  profiles for the summaries (default: Profiles beside the program)\n"
+    "  --port PORT     serial port: a device path or a name under /dev (ttyUSB0);\n"
+    "                  not TEST, the virtual bus, which carries no traffic\n"
+    "  --pcap FILE     also write the frames to a pcap file (link type USER0, 147),\n"
+    "                  created once the port is open; an existing file is kept\n"
+    "                  (the monitor refuses to start) unless --force is given.\n"
+    "                  A pipe or a device is written to as it is.\n"
+    "  --force         overwrite an existing --pcap file\n"
+    "  --profiles DIR  profiles for the summaries (default: Profiles beside the\n"
+    "                  program); a folder that does not exist is an error\n"
     "  --count N       stop after N frames\n"
-    "  --verbose       trace the bytes received <..> on stderr\n";
+    "  --verbose       trace the bytes received <..> on stderr\n"
+    "  --read FILE     decode a capture file offline (the monitor's own pcap, or one\n"
+    "                  saved as pcap by Wireshark) with the same output as live\n"
+    "  --json          one JSON object a line: time, wire bytes, \"frame\" (good, bad\n"
+    "                  checksum, garbage) and, for a good frame, the decoded message's\n"
+    "                  attributes and its fields, as `brennic decode` gives them\n"
+    "\n"
+    "Exits with 1 when the port cannot be opened, the line hangs up, or the\n"
+    "capture file or standard output cannot be written.\n";
 
 volatile sig_atomic_t interrupted = 0;
 
 void OnInterrupt(int) { interrupted = 1; }
 
-std::string TimeText(std::chrono::system_clock::time_point when) {
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
-    std::tm local {};
-    localtime_r(&seconds, &local);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(micros % 1000000 / 1000));
-    return text;
-}
-
-// One line per frame: control characters in field values are shown escaped.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::string Summary(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
-    std::uint8_t logical[kFrameRecordSize] = {};
-    std::copy(wire.begin(), wire.end(), logical);
-    InvertFrameBody(logical, wire.size());
-    VondraV3Frame frame(logical);
-    frame.SetApplicationProfile(profiles + "/" + NodeTypeProfileFile(logical[2] >> 4));
-    frame.SetStandardProfile(profiles + "/" + kStandardProfileFile);
-    const XmlDocumentPtr message = frame.ToMessageXml();
-    const wxXmlNode* root = message->GetRoot();
-    std::string text = XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str());
-    text += "  " + XmlAttribute(root, "sourceaddress", "") + " -> " + XmlAttribute(root, "destinationaddress", "");
-    if (logical[1] & 0x80u) text += "  ack";
-    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-        text += "  " + XmlAttribute(field, "name", "field") + "=" + Printable(XmlAttribute(field, "value", "?"));
-    }
-    return text;
-}
-
-struct Counts {
-    long frames = 0;
-    long badChecksums = 0;
-    long garbageStretches = 0;
-    long skippedBytes = 0;
+struct MonitorOptions {
+    std::string port;
+    std::string pcap;
+    bool force = false;
+    std::string profiles;
+    long limit = -1;  // frames; -1: until stopped
+    bool verbose = false;
+    bool replay = false;  // decode the capture `read` instead of a port
+    std::string read;
+    bool json = false;
 };
 
-void Report(const ScanEvent& event, const std::string& profiles, PcapWriter& pcap, Counts& counts) {
-    const auto now = std::chrono::system_clock::now();
-    const std::string bytes = RenderBytes(event.bytes.data(), event.bytes.size(), "## ");
-    if (event.kind == ScanEvent::kFrame) {
-        ++counts.frames;
-        std::printf("%s  %s %s\n", TimeText(now).c_str(), bytes.c_str(), Summary(event.bytes, profiles).c_str());
-        pcap.Write(event.bytes,
-                   std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
-    } else {
-        counts.skippedBytes += static_cast<long>(event.bytes.size());
-        if (event.badChecksumLength != 0) {
-            ++counts.badChecksums;
-            std::printf("%s  !! bad checksum, %zu byte(s) skipped: %s\n", TimeText(now).c_str(), event.bytes.size(),
-                        bytes.c_str());
-        } else {
-            ++counts.garbageStretches;
-            std::printf("%s  !! garbage, %zu byte(s) skipped: %s\n", TimeText(now).c_str(), event.bytes.size(),
-                        bytes.c_str());
-        }
+// Returns kOk, or the exit code with error set; help is printed here.
+int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::string& error) {
+    Arguments a;
+    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count", "--read"},
+                 {"--force", "--verbose", "--help", "--json"}, error)) {
+        return kUsage;
     }
-    std::fflush(stdout);
+    help = a.Has("--help");
+    if (help) return kOk;
+    if (!a.Operands().empty()) {
+        error = "monitor takes no operands (" + a.Operands()[0] + "); see brennic monitor --help";
+        return kUsage;
+    }
+    options.json = a.Has("--json");
+    options.read = a.Value("--read");
+    if (a.Has("--read") && (a.Has("--port") || a.Has("--pcap") || a.Has("--verbose"))) {
+        error = "--read decodes a capture: it goes without --port, --pcap and --verbose";
+        return kUsage;
+    }
+    if (a.Has("--read") && a.Has("--count") && !ParseCount(a.Value("--count"), options.limit)) {
+        error = "--count needs a positive whole number, not '" + a.Value("--count") + "'";
+        return kUsage;
+    }
+    if (a.Has("--read")) {
+        options.replay = true;
+        options.profiles = a.Value("--profiles", DefaultProfilesFolder());
+        return kOk;
+    }
+    if (!a.Has("--port")) {
+        error = "monitor needs --port (or --read FILE); `brennic ports` lists them";
+        return kUsage;
+    }
+    options.port = a.Value("--port");
+    if (options.port == kVirtualPort) {
+        error = "TEST is the virtual bus: it carries no traffic to listen to; give a serial port";
+        return kUsage;
+    }
+    if (a.Has("--count") && !ParseCount(a.Value("--count"), options.limit)) {
+        error = "--count needs a positive whole number, not '" + a.Value("--count") + "'";
+        return kUsage;
+    }
+    if (a.Has("--force") && !a.Has("--pcap")) {
+        error = "--force goes with --pcap";
+        return kUsage;
+    }
+    options.pcap = a.Value("--pcap");
+    options.force = a.Has("--force");
+    if (!ProfilesFolder(a, options.profiles, error)) return kFailure;
+    options.verbose = a.Has("--verbose");
+    return kOk;
+}
+
+enum class ListenEnd { kStopped, kHungUp, kOutputFailed };
+
+// Reads the line byte by byte; a read that times out is a silence, after
+// which nothing pending can still become a frame.
+ListenEnd Listen(long limit, FrameScanner& scanner, MonitorReport& report, std::string& error) {
+    auto counted = [&] { return limit >= 0 && report.Counts().frames >= limit; };
+    // With --count N, nothing after the Nth frame is shown or captured.
+    auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
+        while (!counted()) {
+            const std::optional<ScanEvent> event = (scanner.*take)();
+            if (!event) break;
+            if (!report.Report(*event, std::chrono::system_clock::now(), error)) return false;
+        }
+        return true;
+    };
+    while (!interrupted && !counted()) {
+        std::uint8_t byte = 0;
+        if (LinkRead(&byte, 1) == 1) {
+            scanner.Feed(&byte, 1);
+            if (!deliver(&FrameScanner::Next)) return ListenEnd::kOutputFailed;
+            continue;
+        }
+        if (!deliver(&FrameScanner::Flush)) return ListenEnd::kOutputFailed;
+        if (!LinkLastErrorText().empty()) return ListenEnd::kHungUp;
+    }
+    // Stopped with bytes pending (Ctrl-C, SIGTERM): they are still scanned.
+    if (!deliver(&FrameScanner::Flush)) return ListenEnd::kOutputFailed;
+    return ListenEnd::kStopped;
+}
+
+constexpr std::int64_t kSilenceMicroseconds = 1000;
+
+// The records hold every byte the line carried (frames and skipped
+// stretches alike), so scanning them as one stream reads them as the live
+// monitor did; each event takes the time of the record that holds its last
+// byte, which is the time the live monitor wrote it with.
+int Replay(const MonitorOptions& options) {
+    PcapReader capture;
+    std::string error;
+    if (!capture.Open(options.read, error)) return Fail(kFailure, error);
+    MonitorReport report(options.profiles);
+    report.SetJson(options.json);
+    FrameScanner scanner;
+    PcapRecord record;
+    bool readFailed = false;
+    std::deque<std::pair<std::uint64_t, std::int64_t>> recordEnds;  // byte count after a record, its time
+    std::uint64_t fed = 0;
+    std::uint64_t reported = 0;
+    auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
+        while (auto event = (scanner.*take)()) {
+            reported += event->bytes.size();
+            while (recordEnds.size() > 1 && recordEnds.front().first < reported) recordEnds.pop_front();
+            const std::chrono::system_clock::time_point when{std::chrono::microseconds(recordEnds.front().second)};
+            if (!report.Report(*event, when, error)) return false;
+            if (options.limit >= 0 && report.Counts().frames >= options.limit) break;
+        }
+        return true;
+    };
+    while (options.limit < 0 || report.Counts().frames < options.limit) {
+        if (!capture.Next(record, error)) {
+            readFailed = !error.empty();
+            break;
+        }
+        // Events that one batch of bytes decided were written within
+        // microseconds of each other; a longer pause before this record was
+        // a silence, after which the live monitor gave up what was pending.
+        if (!recordEnds.empty() && record.microsecondsSinceEpoch - recordEnds.back().second > kSilenceMicroseconds &&
+            !deliver(&FrameScanner::Flush)) {
+            return Fail(kFailure, error);
+        }
+        fed += record.bytes.size();
+        recordEnds.emplace_back(fed, record.microsecondsSinceEpoch);
+        scanner.Feed(record.bytes.data(), record.bytes.size());
+        if (!deliver(&FrameScanner::Next)) return Fail(kFailure, error);
+    }
+    if ((options.limit < 0 || report.Counts().frames < options.limit) && !deliver(&FrameScanner::Flush)) {
+        return Fail(kFailure, error);
+    }
+    std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
+    if (readFailed) return Fail(kFailure, error);
+    return kOk;
 }
 
 }  // namespace
 
 int MonitorCommand(const Args& args) {
-    Arguments a;
+    MonitorOptions options;
+    bool help = false;
     std::string error;
-    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count"}, {"--verbose", "--help"}, error)) {
-        return Fail(kUsage, error);
+    if (const int code = ParseOptions(args, options, help, error); code != kOk) return Fail(code, error);
+    if (help) return std::fputs(kHelp, stdout), kOk;
+    if (options.replay) return Replay(options);
+
+    // Refused before the port is opened, and nothing is created until it is.
+    if (!options.pcap.empty()) {
+        error = PcapWriter::RefusalFor(options.pcap, options.force);
+        if (!error.empty()) return Fail(kFailure, error);
     }
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
-    if (!a.Has("--port")) return Fail(kUsage, "monitor needs --port; `brennic ports` lists them");
-    const long limit = a.Has("--count") ? std::atol(a.Value("--count").c_str()) : -1;
-    if (a.Has("--count") && limit <= 0) return Fail(kUsage, "--count needs a positive number");
-    const std::string profiles = a.Value("--profiles", DefaultProfilesFolder());
+    if (!OpenListeningPort(options.port, options.verbose, error)) return Fail(kFailure, error);
+    MonitorReport report(options.profiles);
+    report.SetJson(options.json);
+    if (!options.pcap.empty() && !report.OpenCapture(options.pcap, options.force, error)) {
+        BRENNIC_Close();
+        return Fail(kFailure, error);
+    }
+    std::fprintf(stderr, "listening on %s (Ctrl-C ends)\n", options.port.c_str());
 
-    PcapWriter pcap;
-    if (a.Has("--pcap") && !pcap.Open(a.Value("--pcap"), error)) return Fail(kFailure, error);
-    if (!OpenListeningPort(a.Value("--port"), a.Has("--verbose"), error)) return Fail(kFailure, error);
-    std::fprintf(stderr, "listening on %s (Ctrl-C ends)\n", a.Value("--port").c_str());
-
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    OnStopRequest(OnInterrupt);
 
     FrameScanner scanner;
-    Counts counts;
-    bool unplugged = false;
-    while (!interrupted && (limit < 0 || counts.frames < limit)) {
-        std::uint8_t byte = 0;
-        if (LinkRead(&byte, 1) == 1) {
-            scanner.Feed(&byte, 1);
-            while (auto event = scanner.Next()) Report(*event, profiles, pcap, counts);
-            continue;
-        }
-        while (auto event = scanner.Flush()) Report(*event, profiles, pcap, counts);
-        if (!LinkLastErrorText().empty()) {
-            unplugged = true;
-            break;
-        }
-    }
-    while (auto event = scanner.Flush()) Report(*event, profiles, pcap, counts);
+    const ListenEnd end = Listen(options.limit, scanner, report, error);
     BRENNIC_Close();
 
-    std::fprintf(stderr, "%ld frame(s), %ld error(s): %ld bad checksum(s), %ld garbage stretch(es), %ld byte(s) skipped\n",
-                 counts.frames, counts.badChecksums + counts.garbageStretches, counts.badChecksums,
-                 counts.garbageStretches, counts.skippedBytes);
-    if (unplugged) return Fail(kFailure, LinkLastErrorText() + " (adapter unplugged?)");
+    std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
+    if (end == ListenEnd::kHungUp) return Fail(kFailure, HangUpText());
+    if (end == ListenEnd::kOutputFailed) return Fail(kFailure, error);
     return kOk;
 }
 

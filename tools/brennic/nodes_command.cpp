@@ -7,48 +7,46 @@
 #include "codec/profiles.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "json_text.h"
+#include "frame_scanner.h"
+#include "reception_record.h"
 
 namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic nodes --port PORT [--xml] [--verbose]\n"
+    "usage: brennic nodes --port PORT [--xml|--json] [--verbose]\n"
     "\n"
     "Discovers the nodes on the bus (one broadcast discovery request, then a\n"
     "version query to every node that announced itself) and prints a table:\n"
     "address, node type, application profile, software version. With the port\n"
     "TEST the node list comes from Profiles/virtualnodelist.xml.\n"
     "\n"
-    "  --xml      print the node list document instead of the table\n"
-    "  --verbose  trace the bytes sent [..] and received <..> on stderr\n";
+    "  --port PORT  serial port: a device path or a name under /dev (ttyUSB0),\n"
+    "               or TEST\n"
+    "  --xml        print the node list document instead of the table\n"
+    "  --json       one JSON object a node: its attributes and its application profile\n"
+    "  --verbose    trace the bytes sent [..] and received <..> on stderr\n"
+    "\n"
+    "Discovery ends at the first frame that is not an announcement or cannot\n"
+    "be read. Bytes that were rejected (bad checksum, cut short) are shown on\n"
+    "stderr; the list may then be incomplete and the exit code is 1, as it is\n"
+    "when the line hangs up.\n";
 
-}  // namespace
-
-int NodesCommand(const Args& args) {
-    Arguments a;
-    std::string error;
-    if (!a.Parse(args, {"--port"}, {"--xml", "--verbose", "--help"}, error)) return Fail(kUsage, error);
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
-    if (!a.Has("--port")) return Fail(kUsage, "nodes needs --port; `brennic ports` lists them");
-    const std::string port = a.Value("--port");
-    if (port == "TEST") {
-        BRENNIC_Open("TEST");
-    } else if (!OpenPort(port, a.Has("--verbose"), error)) {
-        return Fail(kFailure, error);
+// Every stretch of the received bytes that formed no good frame.
+std::vector<ScanEvent> RejectedStretches(const std::vector<std::uint8_t>& received) {
+    FrameScanner scanner;
+    scanner.Feed(received.data(), received.size());
+    std::vector<ScanEvent> rejected;
+    while (auto event = scanner.Flush()) {
+        if (event->kind == ScanEvent::kSkipped) rejected.push_back(std::move(*event));
     }
+    return rejected;
+}
 
-    std::fprintf(stderr, "discovering nodes on %s (ends after 400 ms of silence)...\n", port.c_str());
-    const std::string text = BRENNIC_GetXmlNodeList();
-    BRENNIC_Close();
-    if (a.Has("--xml")) {
-        std::printf("%s\n", text.c_str());
-        return kOk;
-    }
-    const XmlDocumentPtr document = ParseXmlBytes(text);
-    if (!document) return Fail(kFailure, "the node list is not well-formed XML");
-    int count = 0;
+void PrintTable(const wxXmlNode* root, int& count) {
     std::printf("%-8s %-4s %-36s %s\n", "ADDRESS", "TYPE", "APPLICATION PROFILE", "SOFTWARE");
-    for (const wxXmlNode* node = FirstElementChild(document->GetRoot()); node; node = NextElementSibling(node)) {
+    for (const wxXmlNode* node = FirstElementChild(root); node; node = NextElementSibling(node)) {
         const std::string type = XmlAttribute(node, "type", "?");
         const std::string profile = NodeTypeProfileFile(ReadUnsigned(type, 10).value & 0x0Fu);
         std::printf("%-8s %-4s %-36s %s\n", XmlAttribute(node, "address", "?").c_str(), type.c_str(),
@@ -56,7 +54,64 @@ int NodesCommand(const Args& args) {
         ++count;
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "%d node(s)\n", count);
+}
+
+// One object a node: its attributes and the application profile of its type.
+void PrintJson(const wxXmlNode* root, int& count) {
+    for (const wxXmlNode* node = FirstElementChild(root); node; node = NextElementSibling(node)) {
+        const unsigned type = ReadUnsigned(XmlAttribute(node, "type", "0"), 10).value & 0x0Fu;
+        std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type))).c_str());
+        ++count;
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int NodesCommand(const Args& args) {
+    Arguments a;
+    std::string error;
+    if (!a.Parse(args, {"--port"}, {"--xml", "--json", "--verbose", "--help"}, error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Operands().empty()) {
+        return Fail(kUsage, "nodes takes no operands (" + a.Operands()[0] + "); see brennic nodes --help");
+    }
+    if (!a.Has("--port")) return Fail(kUsage, "nodes needs --port; `brennic ports` lists them");
+    const std::string port = a.Value("--port");
+    const bool virtualBus = port == kVirtualPort;
+    if (virtualBus) {
+        BRENNIC_Open(kVirtualPort);
+    } else if (!OpenPort(port, a.Has("--verbose"), error)) {
+        return Fail(kFailure, error);
+    }
+
+    std::fprintf(stderr, "discovering nodes on %s (ends after 400 ms of silence)...\n", port.c_str());
+    if (!virtualBus) RecordReception(a.Has("--verbose"));
+    const std::string text = BRENNIC_GetXmlNodeList();
+    const std::string hangUp = virtualBus ? std::string() : HangUpText();
+    const std::vector<ScanEvent> rejected = virtualBus ? std::vector<ScanEvent>() : RejectedStretches(ReceivedSince(0));
+    BRENNIC_Close();
+
+    int count = 0;
+    if (a.Has("--xml")) {
+        std::printf("%s\n", text.c_str());
+    } else {
+        const XmlDocumentPtr document = ParseXmlBytes(text);
+        if (!document) return Fail(kFailure, "the node list is not well-formed XML");
+        if (a.Has("--json")) {
+            PrintJson(document->GetRoot(), count);
+        } else {
+            PrintTable(document->GetRoot(), count);
+        }
+        std::fprintf(stderr, "%d node(s)\n", count);
+    }
+    for (const ScanEvent& stretch : rejected) {
+        const std::string reason = stretch.badChecksumLength != 0 ? "bad checksum" : RejectionReason(stretch.bytes);
+        std::fprintf(stderr, "rejected, %s: %s\n", reason.c_str(),
+                     RenderBytes(stretch.bytes.data(), stretch.bytes.size(), "## ").c_str());
+    }
+    if (!hangUp.empty()) return Fail(kFailure, hangUp + "; the list may be incomplete");
+    if (!rejected.empty()) return Fail(kFailure, "a reply could not be read; the list may be incomplete");
     return kOk;
 }
 

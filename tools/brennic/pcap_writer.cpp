@@ -1,56 +1,94 @@
 #include "pcap_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 namespace brennic::cli {
 namespace {
 
-void Put32(std::FILE* file, std::uint32_t value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    std::fwrite(bytes, 1, 4, file);
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void Put16(std::FILE* file, std::uint16_t value) {
-    const unsigned char bytes[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
-    std::fwrite(bytes, 1, 2, file);
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+bool IsExistingRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
 
 PcapWriter::~PcapWriter() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
-bool PcapWriter::Open(const std::string& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
+std::string PcapWriter::RefusalFor(const std::string& path, bool overwrite) {
+    if (!overwrite && IsExistingRegularFile(path)) {
+        return path + " exists; --force overwrites it";
+    }
+    return {};
+}
+
+bool PcapWriter::Open(const std::string& path, bool overwrite, std::string& error) {
+    path_ = path;
+    // O_EXCL: a file that appeared since the check is not taken over.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno == EEXIST) {
+        error = RefusalFor(path, overwrite);
+        if (!error.empty()) return false;
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (IsExistingRegularFile(path) ? O_TRUNC : 0));
+    }
+    if (fd_ < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     // Global header, little endian: magic, version 2.4, zone, accuracy,
     // snapshot length, link type.
-    Put32(file_, 0xA1B2C3D4u);
-    Put16(file_, 2);
-    Put16(file_, 4);
-    Put32(file_, 0);
-    Put32(file_, 0);
-    Put32(file_, 65535);
-    Put32(file_, kPcapLinkTypeUser0);
-    std::fflush(file_);
-    return true;
+    std::vector<std::uint8_t> header;
+    Put32(header, 0xA1B2C3D4u);
+    Put16(header, 2);
+    Put16(header, 4);
+    Put32(header, 0);
+    Put32(header, 0);
+    Put32(header, 65535);
+    Put32(header, kPcapLinkTypeUser0);
+    return WriteAll(header, error);
 }
 
-void PcapWriter::Write(const std::vector<std::uint8_t>& frame, std::int64_t microsecondsSinceEpoch) {
-    if (file_ == nullptr) return;
-    Put32(file_, static_cast<std::uint32_t>(microsecondsSinceEpoch / 1000000));
-    Put32(file_, static_cast<std::uint32_t>(microsecondsSinceEpoch % 1000000));
-    Put32(file_, static_cast<std::uint32_t>(frame.size()));
-    Put32(file_, static_cast<std::uint32_t>(frame.size()));
-    std::fwrite(frame.data(), 1, frame.size(), file_);
-    // Each record reaches the disk at once: a monitor ends with Ctrl-C.
-    std::fflush(file_);
+bool PcapWriter::Write(const std::vector<std::uint8_t>& frame, std::int64_t microsecondsSinceEpoch,
+                       std::string& error) {
+    if (fd_ < 0) return true;
+    std::vector<std::uint8_t> record;
+    Put32(record, static_cast<std::uint32_t>(microsecondsSinceEpoch / 1000000));
+    Put32(record, static_cast<std::uint32_t>(microsecondsSinceEpoch % 1000000));
+    Put32(record, static_cast<std::uint32_t>(frame.size()));
+    Put32(record, static_cast<std::uint32_t>(frame.size()));
+    record.insert(record.end(), frame.begin(), frame.end());
+    return WriteAll(record, error);
+}
+
+// Unbuffered: each record is on disk when the monitor is stopped with
+// Ctrl-C, and a full disk is noticed at the record that did not fit.
+bool PcapWriter::WriteAll(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot write " + path_ + ": " + (n < 0 ? std::strerror(errno) : "nothing was written");
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace brennic::cli

@@ -87,6 +87,23 @@ Bytes CorruptByte(Bytes frame, std::size_t index) {
     return frame;
 }
 
+bool IsAddressedTo(std::uint32_t address, std::optional<std::uint32_t> group, std::uint32_t destination,
+                   std::uint32_t source) {
+    if (destination == kBroadcastAddress) return true;
+    if (destination == kGroupAddress) return group && *group == source;
+    return destination == address;
+}
+
+Bytes Readdressed(Bytes wire, std::uint32_t destination) {
+    if (wire.size() < kMinFrameLength) return wire;
+    for (int i = 0; i < 3; ++i) wire[6 + i] = static_cast<std::uint8_t>(~(destination >> (8 * i)));
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 2 < wire.size(); ++i) sum += wire[i];
+    wire[wire.size() - 2] = static_cast<std::uint8_t>(sum >> 8);
+    wire[wire.size() - 1] = static_cast<std::uint8_t>(sum);
+    return wire;
+}
+
 // ---- Parser ----------------------------------------------------------------
 
 void WireStreamParser::Feed(const std::uint8_t* bytes, std::size_t count) {
@@ -128,20 +145,44 @@ void BusModel::Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t
     rules_.push_back(Rule {msg, destination, std::move(reply)});
 }
 
+void BusModel::NodeAnswer(std::uint32_t address, std::uint8_t msg, Reply reply) {
+    nodeRules_.push_back(NodeRule {address, msg, std::move(reply)});
+}
+
+void BusModel::JoinGroup(std::uint32_t address, std::uint32_t groupIndex) {
+    groups_.emplace_back(address, groupIndex);
+}
+
+std::optional<Reply> BusModel::OwnAnswer(const Node& node, std::uint8_t msg) const {
+    for (auto rule = nodeRules_.rbegin(); rule != nodeRules_.rend(); ++rule) {
+        if (rule->address == node.address && rule->msg == msg) return rule->reply;
+    }
+    if (msg == kDiscoveryRequest) return Reply {NodeAnnouncement(node.address, node.type)};
+    if (msg == kVersionQuery && node.answersVersion) {
+        return Reply {VersionReply(node.address, node.versionNumber, node.versionLetter, node.versionIndex)};
+    }
+    return std::nullopt;
+}
+
 std::vector<Reply> BusModel::Respond(const Bytes& logicalFrame) const {
     if (logicalFrame.size() < kMinFrameLength) return {};
     const std::uint8_t msg = logicalFrame[0];
+    const std::uint32_t source = Address24(logicalFrame, 3);
     const std::uint32_t destination = Address24(logicalFrame, 6);
     for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
         if (rule->msg == msg && (!rule->destination || *rule->destination == destination)) return {rule->reply};
     }
+    const std::uint32_t replyTo = destination == kGroupAddress ? kHostAddress : source;
     std::vector<Reply> replies;
     for (const Node& node : nodes_) {
-        if (msg == kDiscoveryRequest) {
-            replies.push_back({NodeAnnouncement(node.address, node.type)});
-        } else if (msg == kVersionQuery && node.address == destination && node.answersVersion) {
-            replies.push_back(
-                {VersionReply(node.address, node.versionNumber, node.versionLetter, node.versionIndex)});
+        std::optional<std::uint32_t> group;
+        for (const auto& [address, index] : groups_) {
+            if (address == node.address) group = index;
+        }
+        if (!IsAddressedTo(node.address, group, destination, source)) continue;
+        if (std::optional<Reply> reply = OwnAnswer(node, msg)) {
+            reply->bytes = Readdressed(std::move(reply->bytes), replyTo);
+            replies.push_back(std::move(*reply));
         }
     }
     return replies;
@@ -223,6 +264,16 @@ void BusPeer::AddNode(const Node& node) {
 void BusPeer::Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t> destination) {
     std::lock_guard<std::mutex> lock(mutex_);
     model_.Answer(msg, std::move(reply), destination);
+}
+
+void BusPeer::NodeAnswer(std::uint32_t address, std::uint8_t msg, Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    model_.NodeAnswer(address, msg, std::move(reply));
+}
+
+void BusPeer::JoinGroup(std::uint32_t address, std::uint32_t groupIndex) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    model_.JoinGroup(address, groupIndex);
 }
 
 void BusPeer::Send(Bytes bytes, int byteGapMs) {
@@ -334,7 +385,10 @@ void BusPeer::OnInput(const std::uint8_t* bytes, std::size_t count) {
             Enqueue(Bytes(bytes, bytes + count), 0);
         } else {
             WriteOrLose(master_, bytes, count);
+            if (tap_) tap_(bytes, count);
         }
+    } else if (echo_ == Echo::kNone && tap_) {
+        tap_(bytes, count);  // on the bus all the same, only not returned
     }
     parser_.Feed(bytes, count);
     Accept(false);
@@ -348,6 +402,7 @@ void BusPeer::WriteDue() {
         Bytes& bytes = outgoing_.front().bytes;
         const ssize_t n = ::write(master_, bytes.data(), bytes.size());
         if (n <= 0) break;  // the line is full: try again on the next round
+        if (tap_) tap_(bytes.data(), static_cast<std::size_t>(n));
         wrote = true;
         if (static_cast<std::size_t>(n) < bytes.size()) {
             bytes.erase(bytes.begin(), bytes.begin() + n);
@@ -359,12 +414,18 @@ void BusPeer::WriteDue() {
     if (wrote || outgoing_.empty()) changed_.notify_all();
 }
 
+void BusPeer::SetTap(std::function<void(const std::uint8_t*, std::size_t)> tap) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tap_ = std::move(tap);
+}
+
 void BusPeer::WriteNoise() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!noise_ || master_ < 0) return;
     std::uint8_t bytes[2];
     for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random_());
     WriteOrLose(master_, bytes, sizeof bytes);
+    if (tap_) tap_(bytes, sizeof bytes);
 }
 
 void BusPeer::Run() {

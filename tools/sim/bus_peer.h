@@ -37,6 +37,9 @@ constexpr std::uint8_t kNodeAnnouncement = 0x60;
 constexpr std::uint8_t kVersionQuery = 0x70;
 constexpr std::uint8_t kVersionReply = 0x71;
 constexpr std::uint32_t kHostAddress = 0xFFFFFE;
+constexpr std::uint32_t kBroadcastAddress = 0xFFFFFF;
+// Destination of a group request, whose source address is the group index.
+constexpr std::uint32_t kGroupAddress = 0x000000;
 
 // ---- Frames, no I/O -------------------------------------------------------
 
@@ -83,6 +86,16 @@ struct Node {
     std::uint8_t versionIndex = 0;
 };
 
+// Whether a frame from source to destination is addressed to a node:
+// its own address, broadcast (FFFFFF), or its group (destination 000000
+// with the group index as source).
+bool IsAddressedTo(std::uint32_t address, std::optional<std::uint32_t> group, std::uint32_t destination,
+                   std::uint32_t source);
+
+// The wire frame with its destination address replaced and the checksum
+// placed again (frames shorter than 11 bytes are returned as they are).
+Bytes Readdressed(Bytes wire, std::uint32_t destination);
+
 // What the bus answers to a frame from the host.
 struct Reply {
     Bytes bytes;        // wire bytes, sent as they are
@@ -93,10 +106,19 @@ class BusModel {
 public:
     void AddNode(const Node& node) { nodes_.push_back(node); }
     // Replaces the nodes' own answer to frames with this msg (and, when
-    // given, this destination). The rule added last wins.
+    // given, this destination) by reply, sent as it is. The rule added
+    // last wins.
     void Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t> destination = std::nullopt);
-    // Discovery: one announcement per node in order; version query: the
-    // addressed node's reply unless it never answers.
+    // The answer of one node to frames with this msg that are addressed to
+    // it; its destination becomes the request's source when it is sent.
+    void NodeAnswer(std::uint32_t address, std::uint8_t msg, Reply reply);
+    // Puts the node of this address in the group with this index.
+    void JoinGroup(std::uint32_t address, std::uint32_t groupIndex);
+    // Without a matching rule, every node the frame is addressed to answers
+    // in order: with its NodeAnswer, else discovery with an announcement and
+    // a version query with its version unless it never answers. Replies go
+    // to the request's source (to the host for a group request, whose source
+    // is the group index).
     std::vector<Reply> Respond(const Bytes& logicalFrame) const;
 
 private:
@@ -105,8 +127,16 @@ private:
         std::optional<std::uint32_t> destination;
         Reply reply;
     };
+    struct NodeRule {
+        std::uint32_t address;
+        std::uint8_t msg;
+        Reply reply;
+    };
+    std::optional<Reply> OwnAnswer(const Node& node, std::uint8_t msg) const;
     std::vector<Node> nodes_;
     std::vector<Rule> rules_;
+    std::vector<NodeRule> nodeRules_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> groups_;  // address, group index
 };
 
 // ---- The peer on a pseudo-terminal ----------------------------------------
@@ -139,8 +169,15 @@ public:
     // Applied to every answer of the nodes before it goes out (fault
     // injection: corrupt, cut short, add noise). Runs on the peer's thread.
     void SetReplyTransform(std::function<Bytes(const Bytes&)> transform);
+    // Receives everything that crosses the bus, as it goes out: the echo of
+    // the host's bytes (or the host's bytes themselves when the adapter
+    // does not echo), the nodes' answers and noise. Runs on the peer's
+    // thread and must not block.
+    void SetTap(std::function<void(const std::uint8_t*, std::size_t)> tap);
     void AddNode(const Node& node);
     void Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t> destination = std::nullopt);
+    void NodeAnswer(std::uint32_t address, std::uint8_t msg, Reply reply);
+    void JoinGroup(std::uint32_t address, std::uint32_t groupIndex);
 
     // Queues bytes for the library, after anything already queued; with
     // byteGapMs > 0 they trickle one at a time.
@@ -198,6 +235,7 @@ private:
     Echo echo_;
     std::chrono::microseconds byteTime_ {0};
     std::function<Bytes(const Bytes&)> replyTransform_;
+    std::function<void(const std::uint8_t*, std::size_t)> tap_;
     BusModel model_;
     WireStreamParser parser_;
     Clock::time_point lastInput_ {};

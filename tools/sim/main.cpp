@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "cli.h"
 #include "commands.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
+#include "device_link.h"
 #include "simulated_bus.h"
+#include "tap_line.h"
 
 namespace {
 
@@ -25,29 +26,52 @@ const char kHelp[] =
     "announcements, version queries with version replies, and each GET_ message\n"
     "of their profiles with the matching POST_ message.\n"
     "\n"
-    "  --nodes FILE        node list (<nodelist><node address type swversion/>);\n"
+    "  --nodes FILE        node list (<nodelist><node address type swversion [group]/>);\n"
     "                      default: Profiles/virtualnodelist.xml beside the program\n"
     "  --profiles DIR      profiles for the replies (default: Profiles beside the program)\n"
     "  --replies FILE      reply table: lines \"REQUEST REPLY [BYTE...]\" in hex\n"
-    "  --link PATH         also make a symbolic link PATH to the device (removed at exit)\n"
+    "  --link PATH         also make a symbolic link PATH to the device, removed at\n"
+    "                      exit if it still points there; PATH must not exist, or be\n"
+    "                      a symbolic link to a pseudo-terminal (an earlier simulator's)\n"
     "  --fast              no pacing (default: 4800 baud 8O1, 2.29 ms a byte)\n"
     "  --silent ADDRESS    this node announces itself but answers nothing else\n"
     "  --corrupt-replies   flip a bit in every answer\n"
     "  --short-replies     cut every answer 3 bytes short\n"
     "  --noise             3 random bytes before every answer\n"
-    "  --no-echo           the adapter returns nothing\n";
+    "  --no-echo           the adapter returns nothing\n"
+    "  --version           print the version and exit\n"
+    "  --tap [PATH]        a second pseudo-terminal (its path printed on the second\n"
+    "                      line) on which everything crossing the bus appears with\n"
+    "                      its timing, for `brennic monitor --port TAP`; PATH: also a\n"
+    "                      symbolic link to it, made as --link makes its link\n"
+    "\n"
+    "Nodes answer what is addressed to them: their own address, the group index\n"
+    "of a node-list entry's group attribute (destination 000000, group index as\n"
+    "source address) and broadcast (FFFFFF); replies go to the request's source\n"
+    "address (to FFFFFE for a group request).\n";
+
+// "--tap" alone (last, or before another option) means a tap without a
+// link; the parser wants a value, so it gets an empty one.
+brennic::cli::Args WithOptionalTapPath(brennic::cli::Args args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--tap" && (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)) args[i] = "--tap=";
+    }
+    return args;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    brennic::cli::SetProgramName("brennic-sim");
     brennic::cli::Arguments a;
     std::string error;
-    if (!a.Parse(brennic::cli::Args(argv + 1, argv + argc),
-                 {"--nodes", "--profiles", "--replies", "--link", "--silent"},
-                 {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help"}, error)) {
+    if (!a.Parse(WithOptionalTapPath(brennic::cli::Args(argv + 1, argv + argc)),
+                 {"--nodes", "--profiles", "--replies", "--link", "--silent", "--tap"},
+                 {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help", "--version"}, error)) {
         return Fail(brennic::cli::kUsage, error);
     }
     if (a.Has("--help")) return std::fputs(kHelp, stdout), 0;
+    if (a.Has("--version")) return std::fputs(brennic::cli::VersionText().c_str(), stdout), 0;
     if (!a.Operands().empty()) return Fail(brennic::cli::kUsage, "brennic-sim takes no operands; see --help");
 
     const std::string profiles = brennic::cli::DefaultProfilesFolder();
@@ -74,25 +98,36 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // Made before the bus and so gone after it: the bus thread writes to it.
+    brennic::sim::TapLine tap;
     brennic::peer::BusPeer bus;
     if (!bus.Ready()) return Fail(brennic::cli::kFailure, "cannot create a pseudo-terminal");
     std::vector<brennic::peer::Node> nodes;
     if (!brennic::sim::ConfigureBus(bus, options, nodes, error)) return Fail(brennic::cli::kFailure, error);
 
-    const std::string link = a.Value("--link");
-    if (!link.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(link, ec);
-        std::filesystem::create_symlink(bus.DevicePath(), link, ec);
-        if (ec) return Fail(brennic::cli::kFailure, "cannot make the link " + link + ": " + ec.message());
+    brennic::sim::DeviceLink tapLink;
+    if (a.Has("--tap")) {
+        if (!tap.Open(error)) return Fail(brennic::cli::kFailure, error);
+        if (!a.Value("--tap").empty() && !tapLink.Make(a.Value("--tap"), tap.DevicePath(), error)) {
+            return Fail(brennic::cli::kFailure, error);
+        }
+        bus.SetTap([&tap](const std::uint8_t* bytes, std::size_t count) { tap.Write(bytes, count); });
+    }
+    brennic::sim::DeviceLink link;
+    if (a.Has("--link") && !link.Make(a.Value("--link"), bus.DevicePath(), error)) {
+        return Fail(brennic::cli::kFailure, error);
     }
     std::printf("%s\n", bus.DevicePath().c_str());
+    if (a.Has("--tap")) std::printf("%s\n", tap.DevicePath().c_str());
     std::fflush(stdout);
+    if (a.Has("--tap")) std::fprintf(stderr, "brennic-sim: tap on %s\n", tap.DevicePath().c_str());
     std::fprintf(stderr, "brennic-sim: %zu node(s) on %s, %s; Ctrl-C ends\n", nodes.size(),
                  bus.DevicePath().c_str(), options.paced ? "paced at 4800 baud 8O1" : "not paced");
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    if (!link.empty()) std::filesystem::remove(link);
+    link.Remove();
+    tapLink.Remove();
+    bus.SetTap(nullptr);
     return 0;
 }

@@ -67,7 +67,7 @@ void AddProfileReplies(peer::BusPeer& bus, const peer::Node& node, const std::st
             if (msg == peer::kDiscoveryRequest || msg == peer::kVersionQuery) continue;
             for (const wxXmlNode* reply : messages) {
                 if (XmlAttribute(reply, "name", "") == "POST_" + name.substr(4)) {
-                    bus.Answer(msg, peer::Reply{ReplyFrame(*reply, node)}, node.address);
+                    bus.NodeAnswer(node.address, msg, peer::Reply{ReplyFrame(*reply, node)});
                     break;
                 }
             }
@@ -104,10 +104,9 @@ bool AddReplyTable(peer::BusPeer& bus, const std::vector<peer::Node>& nodes, con
         const Bytes parameters(values.begin() + 2, values.end());
         for (const peer::Node& node : nodes) {
             if (options.faults.silentNodes.count(node.address) != 0) continue;
-            bus.Answer(static_cast<std::uint8_t>(values[0]),
-                       peer::Reply{peer::WireFrame(static_cast<std::uint8_t>(values[1]), node.type, node.address,
-                                                   peer::kHostAddress, parameters)},
-                       node.address);
+            bus.NodeAnswer(node.address, static_cast<std::uint8_t>(values[0]),
+                           peer::Reply{peer::WireFrame(static_cast<std::uint8_t>(values[1]), node.type,
+                                                       node.address, peer::kHostAddress, parameters)});
         }
     }
     return true;
@@ -115,20 +114,25 @@ bool AddReplyTable(peer::BusPeer& bus, const std::vector<peer::Node>& nodes, con
 
 }  // namespace
 
-bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, std::string& error) {
+bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, Groups& groups, std::string& error) {
     const XmlDocumentPtr document = LoadXmlFile(path);
     if (!document || document->GetRoot()->GetName() != wxS("nodelist")) {
         error = "cannot read the node list " + path + " (a <nodelist> of <node address type swversion/>)";
         return false;
     }
     for (const wxXmlNode* node = FirstElementChild(document->GetRoot()); node; node = NextElementSibling(node)) {
-        if (node->GetName() == wxS("node")) nodes.push_back(NodeFromElement(node));
+        if (node->GetName() != wxS("node")) continue;
+        nodes.push_back(NodeFromElement(node));
+        const std::string group = XmlAttribute(node, "group", "");
+        if (!group.empty()) groups.emplace_back(nodes.back().address, ReadUnsigned(group, 16).value & 0xFFFFFFu);
     }
     return true;
 }
 
 bool ConfigureBus(peer::BusPeer& bus, const Options& options, std::vector<peer::Node>& nodes, std::string& error) {
-    if (!ReadNodeList(options.nodeListFile, nodes, error)) return false;
+    Groups groups;
+    if (!ReadNodeList(options.nodeListFile, nodes, groups, error)) return false;
+    for (const auto& [address, index] : groups) bus.JoinGroup(address, index);
     bus.SetEcho(options.faults.noEcho ? peer::Echo::kNone : peer::Echo::kExact);
     bus.SetByteTime(options.paced ? kByteTime4800 : std::chrono::microseconds(0));
     for (peer::Node& node : nodes) {

@@ -32,8 +32,12 @@ struct Options {
     Faults faults;
 };
 
-// Nodes of a node-list document (<nodelist><node address type swversion/>).
-bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, std::string& error);
+// Node address and group index, for nodes with a group attribute.
+using Groups = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+// Nodes of a node-list document (<nodelist><node address type swversion
+// [group]/>), the group index in hexadecimal.
+bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, Groups& groups, std::string& error);
 
 // Configures the peer: nodes, echo, pacing, replies and faults.
 bool ConfigureBus(peer::BusPeer& bus, const Options& options, std::vector<peer::Node>& nodes,

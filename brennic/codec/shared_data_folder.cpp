@@ -1,0 +1,40 @@
+#include "shared_data_folder.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+#ifndef BRENNIC_SHARED_DATA_DIR
+#define BRENNIC_SHARED_DATA_DIR "/usr/local/share/brennic"
+#endif
+
+namespace brennic {
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string SharedDataFolder(const std::string& programFolder) {
+    if (!programFolder.empty()) {
+        const std::string beside = programFolder + "/../share/brennic";
+        if (IsFolder(beside)) {
+            // Reported in messages and logs: show where it really is.
+            char resolved[PATH_MAX];
+            if (::realpath(beside.c_str(), resolved) != nullptr) return resolved;
+            return beside;
+        }
+    }
+    return BRENNIC_SHARED_DATA_DIR;
+}
+
+std::string ProfilesFolderFor(const std::string& programFolder) {
+    const std::string beside = programFolder + "/Profiles";
+    if (IsFolder(beside)) return beside;
+    const std::string shared = SharedDataFolder(programFolder) + "/Profiles";
+    if (IsFolder(shared)) return shared;
+    return beside;
+}
+
+}  // namespace brennic

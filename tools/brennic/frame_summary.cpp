@@ -1,0 +1,71 @@
+#include "frame_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli.h"
+#include "codec/frame.h"
+#include "codec/numbers.h"
+#include "codec/profiles.h"
+#include "codec/vondra_frame.h"
+#include "codec/xml_support.h"
+
+namespace brennic::cli {
+namespace {
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool IsNumericType(const std::string& type) {
+    return type == "8-bits" || type == "16-bits" || type == "24-bits" || type == "32-bits";
+}
+
+}  // namespace
+
+std::string FieldValueText(const std::string& value, const std::string& type, const std::string& format) {
+    if (format == "decimal" && IsNumericType(type)) {
+        const UnsignedReading number = ReadUnsigned(value, 16);
+        if (number.IsNumber()) return std::to_string(number.value);
+    }
+    return Printable(value);
+}
+
+XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
+    std::uint8_t logical[kFrameRecordSize] = {};
+    std::copy_n(wire.begin(), std::min(wire.size(), kFrameRecordSize), logical);
+    InvertFrameBody(logical, std::min(wire.size(), kFrameRecordSize));
+    VondraV3Frame frame(logical);
+    const std::string application = NodeTypeProfileFile(logical[2] >> 4);
+    WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
+    frame.SetApplicationProfile(profiles + "/" + application);
+    frame.SetStandardProfile(profiles + "/" + kStandardProfileFile);
+    return frame.ToMessageXml();
+}
+
+std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
+    const bool ack = wire.size() > 1 && (static_cast<std::uint8_t>(~wire[1]) & 0x80u) != 0;
+    const XmlDocumentPtr message = DecodeWireFrame(wire, profiles);
+    const wxXmlNode* root = message->GetRoot();
+    std::string text = XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str());
+    text += "  " + XmlAttribute(root, "sourceaddress", "") + " -> " + XmlAttribute(root, "destinationaddress", "");
+    if (ack) text += "  ack";
+    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
+        text += "  " + XmlAttribute(field, "name", "field") + "=" +
+                FieldValueText(XmlAttribute(field, "value", "?"), XmlAttribute(field, "type", "8-bits"),
+                               XmlAttribute(field, "format", ""));
+    }
+    return text;
+}
+
+}  // namespace brennic::cli

@@ -1,0 +1,28 @@
+// The one-line human summary of a frame that the monitor prints: message
+// name, sender -> receiver, and each field as its profile formats it.
+#ifndef BRENNIC_TOOLS_FRAME_SUMMARY_H
+#define BRENNIC_TOOLS_FRAME_SUMMARY_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codec/xml_support.h"
+
+namespace brennic::cli {
+
+// The decoded message of one whole frame in wire form, read with the
+// profiles of the folder as `brennic decode` reads it.
+XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles);
+
+// wire: one whole frame in wire form; profiles: the folder of profiles.
+std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles);
+
+// A decoded field value as a person reads it: numbers of a field whose
+// format is "decimal" in decimal, control characters escaped (\x0A), so
+// that one frame stays one line.
+std::string FieldValueText(const std::string& value, const std::string& type, const std::string& format);
+
+}  // namespace brennic::cli
+
+#endif

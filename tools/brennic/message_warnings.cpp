@@ -1,0 +1,197 @@
+#include "message_warnings.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "codec/numbers.h"
+#include "codec/xml_support.h"
+
+namespace brennic::cli {
+namespace {
+
+struct HeaderRule {
+    const char* name;
+    int base;
+    std::uint32_t largest;  // the largest value the frame field holds
+    std::uint32_t fallback;
+    const char* format;     // how the value used is shown
+};
+
+const HeaderRule kHeaderRules[] = {
+    {"msg", 16, 0xFF, 0, "%02X"},
+    {"ack", 10, 1, 1, "%u"},
+    {"ext", 10, 3, 0, "%u"},
+    {"sourcenodetype", 16, 0xF, 0, "%X"},
+    {"destinationnodetype", 16, 0xF, 0, "%X"},
+    {"sourceaddress", 16, 0xFFFFFF, 0xFFFFFE, "%06X"},
+    {"destinationaddress", 16, 0xFFFFFF, 0, "%06X"},
+};
+
+constexpr unsigned kMaxParameterBytes = 20;
+
+std::string Shown(const char* format, std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+unsigned NumberWidth(std::string_view type) {
+    if (type == "8-bits") return 1;
+    if (type == "16-bits") return 2;
+    if (type == "24-bits") return 3;
+    if (type == "32-bits") return 4;
+    return 0;
+}
+
+std::size_t CharacterCount(const std::string& utf8) {
+    std::size_t count = 0;
+    for (unsigned char c : utf8) count += (c & 0xC0u) != 0x80u;
+    return count;
+}
+
+void CheckHeader(const wxXmlNode* root, std::vector<std::string>& warnings) {
+    for (const HeaderRule& rule : kHeaderRules) {
+        if (!root->HasAttribute(rule.name)) continue;
+        const std::string text = XmlAttribute(root, rule.name, "");
+        const UnsignedReading reading = ReadUnsigned(text, rule.base);
+        const std::string quoted = std::string(rule.name) + "=\"" + text + "\"";
+        if (!reading.IsNumber()) {
+            warnings.push_back(quoted + " is not a " + (rule.base == 16 ? "hexadecimal" : "decimal") + " number; " +
+                               Shown(rule.format, rule.fallback) + " was used");
+        } else if (reading.value > rule.largest) {
+            // The encoder keeps the low bits: modulo the field's range.
+            warnings.push_back(quoted + " does not fit its field; " +
+                               Shown(rule.format, reading.value % (rule.largest + 1)) + " was used");
+        }
+    }
+}
+
+void CheckFields(const wxXmlNode* root, std::vector<std::string>& warnings) {
+    unsigned bytes = 0;
+    int index = 1;
+    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field), ++index) {
+        const std::string type = XmlAttribute(field, "type", "8-bits");
+        const std::string label = "field " + std::to_string(index) + " (" + XmlAttribute(field, "name", "unnamed") + ")";
+        const bool hasValue = field->HasAttribute("value");
+        const std::string value = XmlAttribute(field, "value", "");
+        if (const unsigned width = NumberWidth(type)) {
+            bytes += width;
+            if (!hasValue) continue;
+            const UnsignedReading reading = ReadUnsigned(value, 16);
+            const std::uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+            const std::string used = Shown(width == 4 ? "%08X" : "%X", reading.value & mask);
+            if (!reading.IsNumber()) {
+                warnings.push_back(label + " value=\"" + value + "\" is not a hexadecimal number; " + used + " was used");
+            } else if (reading.value > mask) {
+                warnings.push_back(label + " value=\"" + value + "\" does not fit " + type + "; " + used + " was used");
+            }
+        } else if (type == "char") {
+            bytes += 1;
+            if (CharacterCount(value) > 1) {
+                warnings.push_back(label + " value=\"" + value + "\" is more than one character; the first was used");
+            }
+        } else if (type == "string") {
+            bytes += static_cast<unsigned>(CharacterCount(value));
+        }
+    }
+    if (bytes > kMaxParameterBytes) {
+        warnings.push_back("the fields take " + std::to_string(bytes) +
+                           " bytes; a frame carries 20 parameter bytes, the rest was dropped");
+    }
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// At most maxDigits digits of the base, nothing else.
+bool PlainNumber(std::string_view text, int base, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits) return false;
+    for (char c : text) {
+        if (base == 16 ? !IsHexDigit(c) : !(c >= '0' && c <= '9')) return false;
+    }
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool PlainHeaderAttribute(std::string_view name, std::string_view text) {
+    if (name == "msg") return PlainNumber(text, 16, 2);
+    if (name == "sourcenodetype" || name == "destinationnodetype") return PlainNumber(text, 16, 1);
+    if (name == "sourceaddress" || name == "destinationaddress") return PlainNumber(text, 16, 6);
+    if (name == "ack") return PlainNumber(text, 10, 1) && text[0] <= '1';
+    if (name == "ext") return PlainNumber(text, 10, 1) && text[0] <= '3';
+    return true;
+}
+
+// The attributes of one tag that the quick look judges.
+struct ElementValues {
+    bool plainHeader = true;
+    std::optional<std::string_view> type;
+    std::optional<std::string_view> value;
+
+    void Take(std::string_view name, std::string_view text) {
+        if (name == "type") type = text;
+        else if (name == "value") value = text;
+        else if (plainHeader) plainHeader = PlainHeaderAttribute(name, text);
+    }
+    bool PlainField(std::size_t& bytes) const {
+        const std::string_view kind = type.value_or("8-bits");
+        if (const unsigned width = NumberWidth(kind)) {
+            bytes += width;
+            return !value || PlainNumber(*value, 16, 2 * width);
+        }
+        if (kind == "char") {
+            bytes += 1;
+            return !value || value->size() <= 1;
+        }
+        if (kind == "string") bytes += value ? value->size() : 0;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> MessageWarnings(const wxXmlNode* root) {
+    std::vector<std::string> warnings;
+    if (root == nullptr) return warnings;
+    CheckHeader(root, warnings);
+    CheckFields(root, warnings);
+    return warnings;
+}
+
+void WarnAboutMessage(const wxXmlNode* root, const std::string& where) {
+    for (const std::string& warning : MessageWarnings(root)) {
+        std::fprintf(stderr, "brennic: warning: %s%s\n", where.empty() ? "" : (where + ": ").c_str(), warning.c_str());
+    }
+}
+
+bool MayNeedMessageWarnings(std::string_view text) {
+    // Entities, other quotes and long texts are left to the full check.
+    if (text.find('&') != std::string_view::npos || text.find('\'') != std::string_view::npos) return true;
+    if (text.size() > 4000) return true;
+    std::size_t fieldBytes = 0;
+    std::size_t pos = 0;
+    bool root = true;
+    while ((pos = text.find('<', pos)) != std::string_view::npos) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '?' || text[pos] == '/' || text[pos] == '!')) continue;
+        while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != '>' && text[pos] != '/') ++pos;
+        ElementValues element;
+        // Attributes up to the end of the tag; '>' may stand inside a value.
+        for (;;) {
+            while (pos < text.size() && IsBlank(text[pos])) ++pos;
+            if (pos >= text.size()) return true;
+            if (text[pos] == '>' || text[pos] == '/') break;
+            const std::size_t equals = text.find('=', pos);
+            if (equals == std::string_view::npos || equals + 1 >= text.size() || text[equals + 1] != '"') return true;
+            const std::size_t end = text.find('"', equals + 2);
+            if (end == std::string_view::npos) return true;
+            element.Take(text.substr(pos, equals - pos), text.substr(equals + 2, end - equals - 2));
+            pos = end + 1;
+        }
+        if (root ? !element.plainHeader : !element.PlainField(fieldBytes)) return true;
+        root = false;
+    }
+    return fieldBytes > kMaxParameterBytes;
+}
+
+}  // namespace brennic::cli

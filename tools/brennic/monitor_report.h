@@ -1,0 +1,50 @@
+// What the monitor does with each event of the frame scanner: a line on
+// standard output, a record in the capture file, and the counts for the
+// closing summary.
+#ifndef BRENNIC_TOOLS_MONITOR_REPORT_H
+#define BRENNIC_TOOLS_MONITOR_REPORT_H
+
+#include <chrono>
+#include <string>
+
+#include "frame_scanner.h"
+#include "pcap_writer.h"
+
+namespace brennic::cli {
+
+struct MonitorCounts {
+    long frames = 0;
+    long badChecksums = 0;
+    long garbageStretches = 0;
+    long skippedBytes = 0;
+};
+
+class MonitorReport {
+public:
+    explicit MonitorReport(std::string profilesFolder) : profiles_(std::move(profilesFolder)) {}
+
+    // One JSON object a line instead of the text lines.
+    void SetJson(bool json) { json_ = json; }
+
+    // The capture file; no capture when never called.
+    bool OpenCapture(const std::string& path, bool overwrite, std::string& error) {
+        return pcap_.Open(path, overwrite, error);
+    }
+    // False with error set when the line or the capture record could not
+    // be written: the monitor then stops, as nothing it sees is kept.
+    bool Report(const ScanEvent& event, std::chrono::system_clock::time_point when, std::string& error);
+
+    const MonitorCounts& Counts() const { return counts_; }
+    // "N frame(s), N error(s): ..." for the end.
+    std::string SummaryLine() const;
+
+private:
+    std::string profiles_;
+    bool json_ = false;
+    PcapWriter pcap_;
+    MonitorCounts counts_;
+};
+
+}  // namespace brennic::cli
+
+#endif
