@@ -19,7 +19,13 @@ namespace {
 constexpr const char* kCompactStyle =
     "entry { min-height: 0; padding: 2px 3px; }\n"
     "combobox button.combo { min-height: 0; padding-top: 3px; padding-bottom: 3px; }\n"
-    "scrollbar slider { min-height: 16px; }\n";
+    "scrollbar slider { min-height: 16px; }\n"
+    // Radio buttons stand 16 pixels apart: a smaller indicator without
+    // padding keeps them from overlapping.
+    "radiobutton, checkbutton { padding: 0; min-height: 0; }\n"
+    "radio, check { min-width: 12px; min-height: 12px; margin: 1px 4px 1px 0; }\n"
+    // Tooltips in the dialog's own size.
+    "tooltip, tooltip * { font-size: 8pt; }\n";
 
 }  // namespace
 
