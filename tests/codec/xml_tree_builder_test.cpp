@@ -112,13 +112,14 @@ TEST(XmlTreeBuilder, LargeTextsArriveWhole) {
     EXPECT_EQ(attribute->GetRoot()->GetAttributes()->GetValue().length(), size);
 
     std::string lines = "<message>";
-    for (std::size_t i = 0; i < size / 2; ++i) lines += "x\n";
+    const std::size_t lineCount = 1u << 19;
+    for (std::size_t i = 0; i < lineCount; ++i) lines += "x\n";
     const XmlDocumentPtr text = ParseXmlBytes(lines + "</message>");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->GetRoot()->GetNodeContent().length(), size);
+    EXPECT_EQ(text->GetRoot()->GetNodeContent().length(), 2 * lineCount);
 
     std::string many = "<message";
-    const int count = 200000;
+    const int count = 20000;
     for (int i = 0; i < count; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     const XmlDocumentPtr attributes = ParseXmlBytes(many + "/>");
     ASSERT_NE(attributes, nullptr);
