@@ -30,6 +30,9 @@ inline std::string ProfilesFolderIn(const std::string& folder) {
 // Folder of the running executable, without a trailing separator.
 std::string ExecutableDirectory();
 
+// path made absolute with links resolved; empty when it does not exist.
+std::string AbsolutePath(const std::string& path);
+
 // What a cache needs to tell whether a file changed since it was read.
 struct FileStamp {
     std::uint64_t device = 0;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 namespace brennic {
 
@@ -19,6 +20,11 @@ std::string ExecutableDirectory() {
     const std::size_t slash = full.rfind('/');
     if (slash == std::string::npos) return ".";
     return full.substr(0, slash);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
 bool StampRegularFile(const std::string& path, FileStamp& stamp) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace brennic {
@@ -56,6 +57,12 @@ std::string ExecutableDirectory() {
         if (path.size() >= 32768) return ".";
         path.resize(path.size() * 2);
     }
+}
+
+std::string AbsolutePath(const std::string& path) {
+    char resolved[MAX_PATH];
+    if (path.empty() || ::_fullpath(resolved, path.c_str(), sizeof resolved) == nullptr) return {};
+    return ::GetFileAttributesA(resolved) != INVALID_FILE_ATTRIBUTES ? std::string(resolved) : std::string();
 }
 
 bool StampRegularFile(const std::string& path, FileStamp& stamp) {

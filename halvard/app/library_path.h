@@ -18,6 +18,15 @@ inline std::string LibraryPath(const wxString& path) {
 #endif
 }
 
+// The way back, for paths the library hands out.
+inline wxString FromLibraryPath(const std::string& path) {
+#if defined(__WXMSW__)
+    return wxString(path.c_str(), wxConvLocal);
+#else
+    return wxString(path.c_str(), *wxConvFileName);
+#endif
+}
+
 }  // namespace halvard
 
 #endif

@@ -19,6 +19,11 @@ std::string PortDetails(const std::string& devicePath);
 // The local time of seconds since the epoch, safe for repeated calls.
 void LocalTime(std::time_t seconds, std::tm& local);
 
+// open(2) for writing bytes as they are (binary, not inherited by children),
+// with creation flags such as O_CREAT | O_EXCL or O_TRUNC; -1 and errno set
+// on failure.
+int OpenForWriting(const std::string& path, int creationFlags);
+
 // Calls handler when the user asks the program to stop (Ctrl-C).
 void OnStopRequest(void (*handler)(int));
 

@@ -1,6 +1,7 @@
 // What the command-line tool asks of a POSIX host.
 #include "host.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -62,6 +63,10 @@ std::string PortDetails(const std::string& devicePath) {
 }
 
 void LocalTime(std::time_t seconds, std::tm& local) { localtime_r(&seconds, &local); }
+
+int OpenForWriting(const std::string& path, int creationFlags) {
+    return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | creationFlags, 0666);
+}
 
 void OnStopRequest(void (*handler)(int)) {
     struct sigaction action {};

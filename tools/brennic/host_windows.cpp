@@ -1,6 +1,9 @@
 // What the command-line tool asks of a Windows host.
 #include "host.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <csignal>
@@ -20,6 +23,10 @@ bool PortExists(const std::string& devicePath) {
 std::string PortDetails(const std::string&) { return {}; }
 
 void LocalTime(std::time_t seconds, std::tm& local) { localtime_s(&local, &seconds); }
+
+int OpenForWriting(const std::string& path, int creationFlags) {
+    return ::_open(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT | creationFlags, _S_IREAD | _S_IWRITE);
+}
 
 void OnStopRequest(void (*handler)(int)) {
     std::signal(SIGINT, handler);
