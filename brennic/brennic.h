@@ -14,6 +14,8 @@
 #if defined(_WIN32)
 #  if defined(BRENNIC_BUILDING)
 #    define BRENNIC_API __declspec(dllexport)
+#  elif defined(BRENNIC_STATIC)
+#    define BRENNIC_API
 #  else
 #    define BRENNIC_API __declspec(dllimport)
 #  endif

@@ -27,7 +27,7 @@ offers() {
     done
 }
 
-offers "encode decode ports send nodes monitor --help" "$brennic" ""
+offers "encode decode ports send nodes monitor dissector sigrok-decoder line-vcd --help --version" "$brennic" ""
 offers "monitor" "$brennic" mon
 offers "--port --pcap --profiles --count --verbose --help" "$brennic" monitor --
 offers "--format --logical --each-line" "$brennic" encode --

@@ -58,35 +58,40 @@ void ParameterReader::Advance(std::uint64_t count) {
     }
 }
 
-std::optional<std::string> ParameterReader::Next(std::string_view type, std::optional<std::string_view> size) {
-    unsigned width = 0;
-    if (type == "8-bits") width = 1;
-    else if (type == "16-bits") width = 2;
-    else if (type == "24-bits") width = 3;
-    else if (type == "32-bits") width = 4;
+std::uint64_t FieldByteCount(std::string_view type, std::optional<std::string_view> size) {
+    if (type == "8-bits" || type == "char") return 1;
+    if (type == "16-bits") return 2;
+    if (type == "24-bits") return 3;
+    if (type == "32-bits") return 4;
+    // Absent: 20; a text that is not a number gives its leading digits.
+    if (type == "string") return ReadUnsigned(size.value_or("20"), 10).value;
+    return 0;
+}
 
+bool IsNumberType(std::string_view type) {
+    return type == "8-bits" || type == "16-bits" || type == "24-bits" || type == "32-bits";
+}
+
+std::optional<std::string> ParameterReader::Next(std::string_view type, std::optional<std::string_view> size) {
+    const std::uint64_t width = FieldByteCount(type, size);
     std::optional<std::string> value;
-    if (width > 0) {
+    if (IsNumberType(type)) {
         if (Fits(width)) {
             value.emplace();
-            for (unsigned i = width; i-- > 0;) value->append(Hex("%02X", Byte(i)));
+            for (auto i = static_cast<unsigned>(width); i-- > 0;) value->append(Hex("%02X", Byte(i)));
         }
-        Advance(width);
     } else if (type == "char") {
         if (Fits(1)) {
             value.emplace();
             AppendCharacter(*value, Byte(0));
         }
-        Advance(1);
     } else if (type == "string") {
-        // Absent: 20; a text that is not a number gives its leading digits.
-        const std::uint64_t count = ReadUnsigned(size.value_or("20"), 10).value;
         value.emplace();
-        for (std::uint64_t i = 0; i < count && offset_ + i < areaSize_; ++i) {
+        for (std::uint64_t i = 0; i < width && offset_ + i < areaSize_; ++i) {
             AppendCharacter(*value, Byte(static_cast<std::size_t>(i)));
         }
-        Advance(count);
     }
+    Advance(width);
     return value;
 }
 

@@ -24,6 +24,14 @@ std::array<std::string, kHeaderAttributeCount> HeaderAttributeTexts(const std::u
 // Index into kHeaderAttributeNames, or -1.
 int HeaderAttributeIndex(std::string_view name);
 
+// Bytes that a field of this type takes in the parameter area ("string":
+// its size attribute, 20 when absent); 0 for a type without a value. The
+// one place that says how wide a field is, also for the tools that
+// generate decoders from the profiles.
+std::uint64_t FieldByteCount(std::string_view type, std::optional<std::string_view> size);
+// Whether the type is one of the four numbers (little-endian, hex digits).
+bool IsNumberType(std::string_view type);
+
 // Walks the parameter area (bytes 9 to L-3) field by field; a field never
 // reads beyond it.
 class ParameterReader {

@@ -1,14 +1,11 @@
 #include "profiles.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <array>
 #include <bitset>
 #include <map>
 
 #include "decoded_text.h"
+#include "host_files.h"
 #include "numbers.h"
 #include "profiles_folder.h"
 #include "xml_support.h"
@@ -16,17 +13,8 @@
 namespace brennic {
 
 const char kStandardProfileFile[] = "BrennicMessages_R0.7.xml";
-const char kStandardProfilePath[] = "./Profiles/BrennicMessages_R0.7.xml";
-
-std::string ExecutableDirectory() {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    const std::string full(path, static_cast<std::size_t>(n));
-    const std::size_t slash = full.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return full.substr(0, slash);
-}
+const char kStandardProfilePath[] =
+    "." BRENNIC_PATH_SEPARATOR "Profiles" BRENNIC_PATH_SEPARATOR "BrennicMessages_R0.7.xml";
 
 const char* NodeTypeProfileFile(unsigned nodeType) {
     switch (nodeType) {
@@ -38,7 +26,7 @@ const char* NodeTypeProfileFile(unsigned nodeType) {
 }
 
 std::string NodeTypeProfilePath(unsigned nodeType) {
-    return ProgramProfilesFolder() + "/" + NodeTypeProfileFile(nodeType);
+    return ProgramProfilesFolder() + kPathSeparator + NodeTypeProfileFile(nodeType);
 }
 
 namespace {
@@ -63,10 +51,7 @@ namespace {
 // modification time: decoding a stream of frames then parses each profile
 // once, and an edited profile is read again.
 struct CachedProfile {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
+    FileStamp stamp;
     XmlDocumentPtr document;  // null for a file that did not parse
     // Per message identifier, once asked for: its definition prepared for
     // writing decoded text, or null when the profile has none.
@@ -75,11 +60,6 @@ struct CachedProfile {
 };
 
 constexpr std::size_t kMaxCachedProfiles = 64;
-
-bool SameFile(const CachedProfile& cached, const struct stat& info) {
-    return cached.device == info.st_dev && cached.inode == info.st_ino && cached.size == info.st_size &&
-           cached.modified.tv_sec == info.st_mtim.tv_sec && cached.modified.tv_nsec == info.st_mtim.tv_nsec;
-}
 
 std::map<std::string, CachedProfile>& Cache() {
     static std::map<std::string, CachedProfile> cache;
@@ -90,20 +70,17 @@ std::map<std::string, CachedProfile>& Cache() {
 // null when the path is not a regular file.
 CachedProfile* LoadCachedProfile(const std::string& path) {
     std::map<std::string, CachedProfile>& cache = Cache();
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    FileStamp stamp;
+    if (!StampRegularFile(path, stamp)) {
         cache.erase(path);
         return nullptr;
     }
     auto found = cache.find(path);
-    if (found != cache.end() && SameFile(found->second, info)) return &found->second;
+    if (found != cache.end() && found->second.stamp == stamp) return &found->second;
     if (found == cache.end() && cache.size() >= kMaxCachedProfiles) cache.clear();
     CachedProfile& entry = cache[path];
     entry = CachedProfile{};
-    entry.device = info.st_dev;
-    entry.inode = info.st_ino;
-    entry.size = info.st_size;
-    entry.modified = info.st_mtim;
+    entry.stamp = stamp;
     entry.document = LoadXmlFile(path);
     return &entry;
 }

@@ -9,6 +9,8 @@
 
 #include <wx/xml/xml.h>
 
+#include "host_files.h"
+
 namespace brennic {
 
 struct PreparedMessage;
@@ -19,9 +21,6 @@ struct PreparedMessage;
 // ./Profiles is missing.
 extern const char kStandardProfilePath[];
 extern const char kStandardProfileFile[];
-
-// Folder of the running executable, without a trailing separator.
-std::string ExecutableDirectory();
 
 // File name of the application profile of a node type (0 to 15).
 const char* NodeTypeProfileFile(unsigned nodeType);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host_files.h"
 #include "profiles.h"
 #include "shared_data_folder.h"
 
@@ -23,8 +24,8 @@ bool SetNamedProfilesFolder(const std::string& folder) {
     }
     if (!IsFolder(folder)) return false;
     // Kept absolute: a later change of working directory must not move it.
-    char resolved[PATH_MAX];
-    NamedFolder() = ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
+    const std::string absolute = AbsolutePath(folder);
+    NamedFolder() = absolute.empty() ? folder : absolute;
     return true;
 }
 

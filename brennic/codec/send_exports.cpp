@@ -6,6 +6,7 @@
 #include "brennic.h"
 #include "decoded_text.h"
 #include "frame.h"
+#include "host_files.h"
 #include "link/frame_reception.h"
 #include "link/serial_link.h"
 #include "message_stream.h"
@@ -114,7 +115,7 @@ const char* ReadAndDecode(const std::string& applicationProfile, const std::stri
     const char* result = SetResultText(kDefaultMessageText);
     std::uint8_t frame[kFrameRecordSize] = {};
     if (!BRENNIC_ReadFrameRaw(frame)) return result;
-    const std::string folder = WorkingProfilesFolder() + "/";
+    const std::string folder = WorkingProfilesFolder() + kPathSeparator;
     return SetResultText(DecodeFrameText(frame, folder + applicationProfile, folder + standardProfile));
 }
 

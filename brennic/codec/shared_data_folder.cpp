@@ -1,5 +1,7 @@
 #include "shared_data_folder.h"
 
+#include "host_files.h"
+
 #include <sys/stat.h>
 
 #include <climits>
@@ -21,9 +23,8 @@ std::string SharedDataFolder(const std::string& programFolder) {
         const std::string beside = programFolder + "/../share/brennic";
         if (IsFolder(beside)) {
             // Reported in messages and logs: show where it really is.
-            char resolved[PATH_MAX];
-            if (::realpath(beside.c_str(), resolved) != nullptr) return resolved;
-            return beside;
+            const std::string absolute = AbsolutePath(beside);
+            return absolute.empty() ? beside : absolute;
         }
     }
     return BRENNIC_SHARED_DATA_DIR;

@@ -1,11 +1,8 @@
 #include "xml_support.h"
 
+#include "host_files.h"
 #include "xml_tree_builder.h"
 #include "xml_writer.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 
 namespace brennic {
@@ -47,26 +44,9 @@ XmlDocumentPtr ParseXmlBytes(std::string_view bytes) {
 }
 
 XmlDocumentPtr LoadXmlFile(const std::string& path) {
-    if (path.empty()) return nullptr;
-    // O_NONBLOCK so that a FIFO without a writer cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info {};
     std::string content;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::size_t>(info.st_size) <= kMaxXmlTextBytes;
-    if (ok) {
-        content.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < content.size()) {
-            const ssize_t n = ::read(fd, &content[done], content.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        content.resize(done);
-    }
-    ::close(fd);
-    if (!ok) return nullptr;
+    std::uint64_t size = 0;
+    if (!ReadRegularFile(path, kMaxXmlTextBytes, content, size) || size > kMaxXmlTextBytes) return nullptr;
     return ParseXmlUtf8(content);
 }
 

@@ -23,6 +23,8 @@ public:
     virtual void Sleep(std::chrono::milliseconds duration) = 0;
 };
 
+// The host's own line (line_io_posix.cpp, line_io_windows.cpp).
+LineIo& SystemLineIo();
 // The line in use: the system's unless a replacement was installed.
 LineIo& CurrentLineIo();
 // Installs a replacement (not owned); null restores the system's.

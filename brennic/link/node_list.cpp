@@ -3,6 +3,7 @@
 
 #include "brennic.h"
 #include "codec/frame.h"
+#include "codec/host_files.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
 #include "codec/profiles_folder.h"
@@ -11,11 +12,6 @@
 #include "codec/xml_support.h"
 #include "link/serial_link.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 namespace brennic {
@@ -105,27 +101,11 @@ std::string BusNodeListText(const NodeListLimits& limits) {
 }
 
 std::string VirtualNodeListText() {
-    const std::string path = ProgramProfilesFolder() + "/virtualnodelist.xml";
-    // O_NONBLOCK so that a FIFO in the file's place cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return kEmptyNodeListText;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return kEmptyNodeListText;
-    }
+    const std::string path = ProgramProfilesFolder() + kPathSeparator + "virtualnodelist.xml";
     // More than the result buffer holds would be cut there anyway.
-    const auto size = static_cast<std::size_t>(info.st_size);
-    std::string text(size < kMaxResultText ? size : kMaxResultText, '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::read(fd, &text[done], text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(done);
+    std::string text;
+    std::uint64_t size = 0;
+    if (!ReadRegularFile(path, kMaxResultText, text, size)) return kEmptyNodeListText;
     return text;
 }
 

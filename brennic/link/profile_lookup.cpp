@@ -3,13 +3,14 @@
 #include <string>
 
 #include "brennic.h"
+#include "codec/host_files.h"
 #include "codec/profiles_folder.h"
 #include "codec/result_buffer.h"
 #include "codec/xml_support.h"
 
 extern "C" BRENNIC_API const char* BRENNIC_GetProfile(const char* fileName) {
     if (fileName == nullptr) return brennic::SetResultText({});
-    const std::string path = brennic::WorkingProfilesFolder() + "/" + fileName;
+    const std::string path = brennic::WorkingProfilesFolder() + brennic::kPathSeparator + fileName;
     const brennic::XmlDocumentPtr document = brennic::LoadXmlFile(path);
     if (!document) return brennic::SetResultText({});
     return brennic::SetResultText(brennic::SaveXmlBytes(*document));

@@ -51,15 +51,14 @@ private:
     std::string lastError_;
 };
 
-// The device path of a port name: names beginning with '/' are paths,
-// others are looked up under /dev/.
+// The device path of a port name: on Linux names beginning with '/' are
+// paths and others are looked up under /dev/; on Windows the name follows
+// \\.\ (COM3 is \\.\COM3, which also reaches COM10 and above).
 std::string SerialDevicePath(const std::string& name);
 
-// Serial devices listed by a sysfs tty class folder (entries with a
-// "device" link), as paths under devDir, sorted by plain byte comparison.
-// A missing folder is an empty list.
-std::vector<std::string> ListSerialPorts(const std::string& sysClassTty = "/sys/class/tty",
-                                         const std::string& devDir = "/dev");
+// The host's serial ports (device paths on Linux, port names such as COM3
+// on Windows), sorted by plain byte comparison. None is an empty list.
+std::vector<std::string> ListSerialPorts();
 
 // The port list as text: each name followed by a comma, then "TEST".
 std::string PortListText(const std::vector<std::string>& ports);

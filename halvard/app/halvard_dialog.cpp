@@ -2,24 +2,20 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcclient.h>
+#include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/log.h>
 
 #include "image_png_from_resource.h"
 #include "program_folder.h"
+#include "program_icon.h"
+#include "toolkit_look.h"
 #include "trace.h"
 
 namespace {
 
 constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
 
-// The toolkit's default text is too large for the fixed pixel layout; the
-// children inherit this font when it is set before they are created. The
-// labels were laid out for a narrow face: a condensed one keeps
-// "Sender Node ID" clear of its field (where it is missing, the default
-// face is used).
-constexpr int kDialogFontPoints = 8;
-constexpr const char* kDialogFontFace = "DejaVu Sans Condensed";
 
 }  // namespace
 
@@ -28,19 +24,14 @@ HalvardDialog::HalvardDialog(wxWindow* parent, wxWindowID id, const wxString& pr
       profileIndex_(ProfilesPath()) {
     Create(parent, id, _("Halvard -"), wxDefaultPosition, wxDefaultSize, kDialogStyle,
            wxS("wxID_ANY"));
-    SetFont(wxFont(kDialogFontPoints, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
-                   wxFONTWEIGHT_NORMAL, false, wxString::FromUTF8(kDialogFontFace)));
+    halvard::ApplyDialogFont(*this);
     CreateControls();
     BindHandlers();
     SetClientSize(730, 400);
     Centre(wxBOTH);
     SetVersionTitle();
-    const ImagePngFromResource icon(wxS("rs485"));
-    if (icon.IsOk()) {
-        wxIcon windowIcon;
-        windowIcon.CopyFromBitmap(wxBitmap(icon));
-        SetIcon(windowIcon);
-    }
+    const wxIcon icon = halvard::ProgramIcon();
+    if (icon.IsOk()) SetIcon(icon);
     ScanProfilesFolder();
     // GTK selects the first row of a list that receives the focus while
     // nothing is selected, which would open the first application before the
@@ -83,5 +74,5 @@ void HalvardDialog::Trace(const wxString& line) const {
 }
 
 wxString HalvardDialog::ProfilesPath() const {
-    return programFolder_ + wxS("/Profiles/");
+    return programFolder_ + wxFILE_SEP_PATH + wxS("Profiles") + wxFILE_SEP_PATH;
 }

@@ -4,6 +4,8 @@
 #ifndef HALVARD_APP_HALVARD_DIALOG_H
 #define HALVARD_APP_HALVARD_DIALOG_H
 
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
@@ -58,6 +60,7 @@ private:
     void SelectRevision();
     void BuildMessagePages(brennic::XmlDocumentPtr document);
     void DeleteMessagePages();
+    void DestroyRetiredPages();
     void RegenerateAfterRebuild();
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnAckClicked(wxCommandEvent& event);
@@ -88,6 +91,13 @@ private:
     // Declared after programFolder_, which it is built from.
     halvard::ProfileIndex profileIndex_;
     brennic::XmlDocumentPtr profileDocument_;
+    // Pages taken out of the notebook, waiting to be destroyed after the
+    // rebuild that replaced them, with the document they point into.
+    struct RetiredPages {
+        std::vector<wxWindow*> pages;
+        brennic::XmlDocumentPtr document;
+    };
+    std::vector<RetiredPages> retiredPages_;
     BrennicProfileMessages* standardPanel_ = nullptr;
     VondraV3ApplicationSpecificProfileMessages* applicationPanel_ = nullptr;
     // Set while pages are torn down or added, when page-change events must

@@ -1,7 +1,6 @@
 #include "profile_index.h"
 
-#include <sys/stat.h>
-
+#include "library_path.h"
 #include "profile_root_scan.h"
 #include "profile_scan.h"
 
@@ -13,12 +12,6 @@ namespace {
 // when the file had been left alone for longer than that before the stamp was
 // taken; a file edited just now is parsed again until it has settled.
 constexpr std::time_t kSettleSeconds = 2;
-
-timespec Now() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now;
-}
 
 bool Settled(const FileStamp& stamp, const timespec& stampedAt) {
     return !stamp.exists || stampedAt.tv_sec - stamp.modified.tv_sec > kSettleSeconds;
@@ -33,19 +26,6 @@ bool SameTime(const timespec& a, const timespec& b) {
 bool operator==(const FileStamp& a, const FileStamp& b) {
     return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
            SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
-}
-
-FileStamp StampFile(const std::string& path) {
-    struct stat info {};
-    FileStamp stamp;
-    if (::stat(path.c_str(), &info) != 0) return stamp;
-    stamp.exists = true;
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.size = info.st_size;
-    stamp.modified = info.st_mtim;
-    stamp.changed = info.st_ctim;
-    return stamp;
 }
 
 ProfileSummary Summarise(const wxXmlDocument* document) {
@@ -65,8 +45,8 @@ ProfileSummary Summarise(const wxXmlDocument* document) {
 // rather than passing for the state that was parsed.
 brennic::XmlDocumentPtr ProfileIndex::Parse(const wxString& name) {
     const wxString fullName = folder_ + name;
-    std::string path(fullName.fn_str());
-    const timespec stampedAt = Now();
+    std::string path = LibraryPath(fullName);
+    const timespec stampedAt = WallClockNow();
     const FileStamp stamp = StampFile(path);
     brennic::XmlDocumentPtr document = LoadProfileFile(fullName);
     ++parses_;
@@ -76,8 +56,8 @@ brennic::XmlDocumentPtr ProfileIndex::Parse(const wxString& name) {
 
 const ProfileSummary& ProfileIndex::Scan(const wxString& name) {
     const wxString fullName = folder_ + name;
-    std::string path(fullName.fn_str());
-    const timespec stampedAt = Now();
+    std::string path = LibraryPath(fullName);
+    const timespec stampedAt = WallClockNow();
     const FileStamp stamp = StampFile(path);
     ProfileSummary summary = ScanProfileRoot(path);
     ++parses_;

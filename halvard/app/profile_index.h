@@ -33,7 +33,10 @@ struct FileStamp {
 bool operator==(const FileStamp& a, const FileStamp& b);
 inline bool operator!=(const FileStamp& a, const FileStamp& b) { return !(a == b); }
 
+// One implementation per host: file_stamp_posix.cpp, file_stamp_windows.cpp.
 FileStamp StampFile(const std::string& path);
+// The wall clock, in the stamps' terms.
+timespec WallClockNow();
 
 // What a parse of a file told about it.
 struct ProfileSummary {

@@ -1,13 +1,12 @@
 #include "profile_root_scan.h"
 
 #include <expat.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "brennic/codec/host_files.h"
 #include "brennic/codec/xml_support.h"
 #include "profile_scan.h"
 
@@ -50,24 +49,9 @@ void OnEnd(void* data, const XML_Char*) {
 
 // The file's bytes, or false when the tree loader would refuse to read it.
 bool ReadWhole(const std::string& path, std::string& content) {
-    if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    static_cast<std::size_t>(info.st_size) <= brennic::kMaxXmlFileBytes;
-    if (ok) {
-        content.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < content.size()) {
-            const ssize_t n = ::read(fd, &content[done], content.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        content.resize(done);
-    }
-    ::close(fd);
-    return ok;
+    std::uint64_t size = 0;
+    return brennic::ReadRegularFile(path, brennic::kMaxXmlTextBytes, content, size) &&
+           size <= brennic::kMaxXmlTextBytes;
 }
 
 struct ParserFree {

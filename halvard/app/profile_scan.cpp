@@ -1,5 +1,7 @@
 #include "profile_scan.h"
 
+#include "library_path.h"
+
 #include <wx/dir.h>
 #include <wx/log.h>
 
@@ -32,7 +34,7 @@ XmlEntries ListXmlEntries(const wxString& folder) {
 }
 
 brennic::XmlDocumentPtr LoadProfileFile(const wxString& path) {
-    return brennic::LoadXmlFile(std::string(path.fn_str()));
+    return brennic::LoadXmlFile(LibraryPath(path));
 }
 
 wxXmlNode* ProfileRoot(const wxXmlDocument& document) {

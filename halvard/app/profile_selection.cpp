@@ -100,12 +100,32 @@ void HalvardDialog::SelectRevision() {
     if (rebuilt) RegenerateAfterRebuild();
 }
 
+// Tearing a page's controls down costs about as much as building them. The
+// old pages leave the notebook at once, hidden, and are destroyed, with the
+// document they point into, once the new ones are on screen.
 void HalvardDialog::DeleteMessagePages() {
     pagesUnstable_ = true;
     standardPanel_ = nullptr;
     applicationPanel_ = nullptr;
-    notebook_->DeleteAllPages();
+    RetiredPages retired;
+    while (notebook_->GetPageCount() > 0) {
+        wxWindow* page = notebook_->GetPage(0);
+        notebook_->RemovePage(0);
+        page->Hide();
+        retired.pages.push_back(page);
+    }
     pagesUnstable_ = false;
+    retired.document = std::move(profileDocument_);
+    const bool scheduled = !retiredPages_.empty();
+    retiredPages_.push_back(std::move(retired));
+    if (!scheduled) CallAfter(&HalvardDialog::DestroyRetiredPages);
+}
+
+void HalvardDialog::DestroyRetiredPages() {
+    for (RetiredPages& retired : retiredPages_) {
+        for (wxWindow* page : retired.pages) page->Destroy();
+    }
+    retiredPages_.clear();
 }
 
 // The pages point into the profile document, so the old pages go before the

@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/stdpaths.h>
 
+#include "library_path.h"
 #include "shared_data_folder.h"
 
 namespace halvard {
@@ -13,10 +14,10 @@ wxString ProgramFolder() {
     const wxString beside = wxPathOnly(wxStandardPaths::Get().GetExecutablePath());
     // An installed program has no Profiles beside it: its profiles and
     // default.xml live in the shared data folder.
-    const std::string own(beside.fn_str());
+    const std::string own = LibraryPath(beside);
     if (!brennic::IsFolder(own + "/Profiles")) {
         const std::string shared = brennic::SharedDataFolder(own);
-        if (brennic::IsFolder(shared + "/Profiles")) return wxString(shared.c_str(), *wxConvFileName);
+        if (brennic::IsFolder(shared + "/Profiles")) return FromLibraryPath(shared);
     }
     return beside;
 }

@@ -1,37 +1,13 @@
 #include "toolkit_setup.h"
 
-#include <gtk/gtk.h>
+#include "toolkit_look.h"
+
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
 namespace halvard {
 namespace {
-
-// The dialog places every control at a fixed position and size, on a grid
-// drawn for a small font and slim widgets. GTK's default theme pads entries
-// and buttons for touch screens: a 48-pixel node-ID field would show four of
-// its six digits, a default-size entry would stand taller than the fixed
-// 21-pixel ones beside it, drop-down lists would be 34 pixels tall, and the
-// scroll bar sliders would not fit the short lists. The style below trims
-// exactly those paddings and minimum sizes, so that controls take the height
-// their text needs, the same whether or not they were on screen when they
-// were measured.
-constexpr const char* kCompactStyle =
-    "entry { min-height: 0; padding: 2px 3px; }\n"
-    "combobox button.combo { min-height: 0; padding-top: 3px; padding-bottom: 3px; }\n"
-    "scrollbar slider { min-height: 16px; }\n";
-
-void InstallCompactStyle() {
-    GdkScreen* screen = gdk_screen_get_default();
-    if (screen == nullptr) return;
-    GtkCssProvider* provider = gtk_css_provider_new();
-    if (gtk_css_provider_load_from_data(provider, kCompactStyle, -1, nullptr)) {
-        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    }
-    g_object_unref(provider);
-}
 
 // wx takes the trace masks from WXTRACE (e.g. WXTRACE=halvard) by itself.
 void ShowTraceOnTerminalWhenAsked() {
@@ -50,7 +26,7 @@ void PrepareToolkit() {
     if (prepared) return;
     prepared = true;
     wxInitAllImageHandlers();
-    InstallCompactStyle();
+    InstallToolkitLook();
     ShowTraceOnTerminalWhenAsked();
 }
 

@@ -3,6 +3,9 @@
 #ifndef HALVARD_PANELS_APPLICATION_MESSAGES_H
 #define HALVARD_PANELS_APPLICATION_MESSAGES_H
 
+#include <memory>
+#include <vector>
+
 #include <wx/panel.h>
 #include <wx/xml/xml.h>
 
@@ -17,11 +20,16 @@ public:
                                                const wxPoint& position, const wxSize& size,
                                                wxXmlNode* group);
 
+    // Builds the page's controls the first time: a page costs none until
+    // it is shown or asked for its message.
     void UpdateMessage();
-    bool HasMessage() const { return composer_.HasMessage(); }
+    bool HasMessage() const { return !messages_.empty(); }
 
 private:
-    MessageComposer composer_;
+    MessageComposer& Composer();
+
+    std::vector<wxXmlNode*> messages_;
+    std::unique_ptr<MessageComposer> composer_;
 };
 
 #endif

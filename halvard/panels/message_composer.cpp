@@ -40,11 +40,18 @@ wxXmlNode* ElementChild(const wxXmlNode& node, int n) {
 
 } // namespace
 
-MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names)
+MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names,
+                                 bool placeLater)
     : host_(host) {
-    host_->Move(position);
-    if (wxWindow* parent = host_->GetParent()) host_->SetSize(parent->GetSize() - kHostMargin);
-    inner_ = new wxScrolledWindow(host_, wxID_ANY, wxPoint(0, 8), host_->GetSize(), wxVSCROLL,
+    // A host already in its notebook has been placed and sized by it; one
+    // that is not yet gets the size it is built for.
+    const wxSize pageSize = host_->GetParent() != nullptr ? host_->GetParent()->GetSize() - kHostMargin
+                                                          : host_->GetSize();
+    if (!placeLater) {
+        host_->Move(position);
+        host_->SetSize(pageSize);
+    }
+    inner_ = new wxScrolledWindow(host_, wxID_ANY, wxPoint(0, 8), pageSize, wxVSCROLL,
                                   wxString::FromUTF8(names.scrolledWindow));
     inner_->SetScrollRate(kScrollStep, kScrollStep);
     mainSizer_ = new wxBoxSizer(wxVERTICAL);

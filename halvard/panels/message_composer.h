@@ -27,8 +27,11 @@ public:
     };
 
     // Places the host at position and sizes it to its parent less 10 by 50
-    // pixels, then creates the inner scrolled window and the message choice.
-    MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names);
+    // pixels, then creates the inner scrolled window (of that size) and the
+    // message choice. placeLater: the host is already a notebook page,
+    // placed by its notebook, and keeps its place.
+    MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names,
+                    bool placeLater = false);
     ~MessageComposer();
     MessageComposer(const MessageComposer&) = delete;
     MessageComposer& operator=(const MessageComposer&) = delete;

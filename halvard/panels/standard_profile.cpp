@@ -1,14 +1,17 @@
 #include "standard_profile.h"
 
 #include "brennic/brennic.h"
+#include "library_path.h"
+
+#include <wx/filefn.h>
 
 namespace halvard {
 
 wxString StandardProfileName(const wxXmlNode* applicationRoot, const wxString& programFolder) {
     const std::string named = brennic::XmlAttribute(applicationRoot, "standard", "NONE");
     if (named != "NONE") return brennic::WideText(named);
-    const wxString defaultsPath = programFolder + wxS("/default.xml");
-    const brennic::XmlDocumentPtr defaults = brennic::LoadXmlFile(std::string(defaultsPath.fn_str()));
+    const wxString defaultsPath = programFolder + wxFILE_SEP_PATH + wxS("default.xml");
+    const brennic::XmlDocumentPtr defaults = brennic::LoadXmlFile(halvard::LibraryPath(defaultsPath));
     const wxXmlNode* root = defaults ? defaults->GetRoot() : nullptr;
     return brennic::WideText(brennic::XmlAttribute(root, "standard", kDefaultStandardProfile));
 }

@@ -21,11 +21,16 @@ roff_text() { sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\\([.']\\)/\\\\\\&\\1/";
   # help2man only recognises "Usage:", so the synopsis is written here, from
   # the first usage line of every subcommand.
   echo "[SYNOPSIS]"
+  # Left-aligned and unhyphenated: a usage line that wraps stays readable.
+  echo ".ad l"
+  echo ".nh"
   for command in $commands; do
     echo ".B brennic"
     "$tool" "$command" --help | sed -n '1s/^usage: brennic //p' | roff_text
     echo ".br"
   done
+  echo ".hy"
+  echo ".ad b"
   echo
   echo "[COMMANDS]"
   for command in $commands; do

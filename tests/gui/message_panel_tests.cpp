@@ -170,12 +170,13 @@ TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
               "<Query><message name=\"GET_SPEED\" msg=\"11\"><field name=\"Speed\" max=\"100\"/></message>"
               "</Query><Empty><item/></Empty>");
     ASSERT_EQ(Notebook()->GetPageCount(), 4u);
+    // Pages not shown yet have no controls; they get them when first shown.
+    EXPECT_TRUE(Notebook()->GetPage(1)->GetChildren().empty());
+
+    SelectPage(1);
     wxChoice* setup = MessageChoice(1);
     ASSERT_EQ(setup->GetCount(), 2u);
     EXPECT_EQ(setup->GetString(1), wxS("SET_DIR"));
-    EXPECT_EQ(MessageChoice(3)->GetCount(), 0u);
-
-    SelectPage(1);
     PageControls<wxTextCtrl>(1).at(0)->SetValue(wxS("50"));
     EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
     EXPECT_EQ(RequestFieldValue(wxS("Speed")), wxS("32"));
@@ -189,6 +190,7 @@ TEST_F(MessagePanelTest, ApplicationPagesAreIndependent) {
     const int sends = trace_->SendCount();
     SelectPage(3);
     EXPECT_EQ(trace_->SendCount(), sends);
+    EXPECT_EQ(MessageChoice(3)->GetCount(), 0u);
 }
 
 // With no standard named by the profile, default.xml names it; without a

@@ -12,6 +12,7 @@
 #include "link/frame_reception.h"
 #include "link/serial_link.h"
 #include "link/serial_port.h"
+#include "link/serial_ports_sysfs.h"
 #include "link_test_support.h"
 
 namespace brennic::test {
@@ -244,8 +245,9 @@ TEST(PortList, SerialDevicesSortedByByteValueThenTest) {
             ASSERT_EQ(0, symlink("../../devices/x", (entry + "/device").c_str()));
         }
     }
-    EXPECT_EQ("/dev/ttyACM0,/dev/ttyS10,/dev/ttyS2,/dev/ttyUSB1,TEST", PortListText(ListSerialPorts(base, "/dev")));
-    EXPECT_EQ("TEST", PortListText(ListSerialPorts(base + "/missing", "/dev")));
+    EXPECT_EQ("/dev/ttyACM0,/dev/ttyS10,/dev/ttyS2,/dev/ttyUSB1,TEST",
+              PortListText(ListSysfsSerialPorts(base, "/dev")));
+    EXPECT_EQ("TEST", PortListText(ListSysfsSerialPorts(base + "/missing", "/dev")));
     const std::string exported = BRENNIC_GetListOfCommPorts();
     EXPECT_EQ(PortListText(ListSerialPorts()), exported);
     std::filesystem::remove_all(base);

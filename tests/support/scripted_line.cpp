@@ -75,7 +75,11 @@ int ScriptedLine::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
 ScriptedLinkScope::ScriptedLinkScope(ScriptedLine& line, bool echoExpected) {
     SetLineIo(&line);
     // A real descriptor, so that closing the port behaves as usual.
+#if defined(_WIN32)
+    LinkAdoptLine(::open("NUL", O_RDWR), "scripted line", echoExpected);
+#else
     LinkAdoptLine(::open("/dev/null", O_RDWR | O_CLOEXEC), "scripted line", echoExpected);
+#endif
 }
 
 ScriptedLinkScope::~ScriptedLinkScope() {

@@ -60,11 +60,14 @@ TEST(ToolMonitor, ReportsFramesGarbageAndBadChecksumsAndWritesPcap) {
     EXPECT_NE(monitor.Error().find("3 frame(s), 2 error(s)"), std::string::npos) << monitor.Error();
 
     const std::vector<std::uint8_t> file = ReadBytes(pcap);
-    ASSERT_EQ(file.size(), 24u + 3 * 16 + first.size() + second.size() + third.size());
+    // The capture records the line as it was: the skipped stretches too.
+    const peer::Bytes garbage = {0x00, 0xFF, 0x37};
+    ASSERT_EQ(file.size(), 24u + 5 * 16 + garbage.size() + first.size() + corrupted.size() + second.size() +
+                               third.size());
     EXPECT_EQ(Le32(file, 0), 0xA1B2C3D4u);
     EXPECT_EQ(Le32(file, 20), 147u);
     std::size_t at = 24;
-    for (const peer::Bytes& frame : {first, second, third}) {
+    for (const peer::Bytes& frame : {garbage, first, corrupted, second, third}) {
         EXPECT_EQ(Le32(file, at + 8), frame.size());
         EXPECT_EQ(Le32(file, at + 12), frame.size());
         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), file.begin() + static_cast<long>(at) + 16));

@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "brennic.h"
+#include "codec/host_files.h"
 #include "brennic_version.h"
 #include "codec/frame.h"
 #include "codec/frame_format.h"
 #include "codec/profiles.h"
 #include "codec/profiles_folder.h"
 #include "link/serial_link.h"
+#include "host.h"
 #include "link/serial_port.h"
 
 namespace brennic::cli {
@@ -234,8 +236,7 @@ bool OpenWith(const std::string& port, bool verbose, bool (*open)(const std::str
         return false;
     }
     const std::string path = SerialDevicePath(port);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (!PortExists(path)) {
         error = "no such port: " + port + "; `brennic ports` lists them";
         return false;
     }

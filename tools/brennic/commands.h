@@ -16,6 +16,9 @@ int PortsCommand(const Args& args);
 int SendCommand(const Args& args);
 int NodesCommand(const Args& args);
 int MonitorCommand(const Args& args);
+int DissectorCommand(const Args& args);
+int SigrokDecoderCommand(const Args& args);
+int LineVcdCommand(const Args& args);
 
 }  // namespace brennic::cli
 

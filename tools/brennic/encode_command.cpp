@@ -13,7 +13,7 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic encode [--format FORMAT] [--logical] [FILE|-]\n"
+    "usage: brennic encode [--format FORMAT] [--logical] [--each-line] [FILE|-]\n"
     "\n"
     "Reads one message XML document (from FILE, or standard input) and prints\n"
     "its frame in wire form: every byte but the checksum inverted.\n"

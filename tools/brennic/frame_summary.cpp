@@ -41,7 +41,7 @@ std::string FieldValueText(const std::string& value, const std::string& type, co
     return Printable(value);
 }
 
-std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
+XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
     std::uint8_t logical[kFrameRecordSize] = {};
     std::copy_n(wire.begin(), std::min(wire.size(), kFrameRecordSize), logical);
     InvertFrameBody(logical, std::min(wire.size(), kFrameRecordSize));
@@ -50,11 +50,16 @@ std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::strin
     WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
     frame.SetApplicationProfile(profiles + "/" + application);
     frame.SetStandardProfile(profiles + "/" + kStandardProfileFile);
-    const XmlDocumentPtr message = frame.ToMessageXml();
+    return frame.ToMessageXml();
+}
+
+std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
+    const bool ack = wire.size() > 1 && (static_cast<std::uint8_t>(~wire[1]) & 0x80u) != 0;
+    const XmlDocumentPtr message = DecodeWireFrame(wire, profiles);
     const wxXmlNode* root = message->GetRoot();
     std::string text = XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str());
     text += "  " + XmlAttribute(root, "sourceaddress", "") + " -> " + XmlAttribute(root, "destinationaddress", "");
-    if (logical[1] & 0x80u) text += "  ack";
+    if (ack) text += "  ack";
     for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
         text += "  " + XmlAttribute(field, "name", "field") + "=" +
                 FieldValueText(XmlAttribute(field, "value", "?"), XmlAttribute(field, "type", "8-bits"),

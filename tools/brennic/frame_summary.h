@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "codec/xml_support.h"
+
 namespace brennic::cli {
+
+// The decoded message of one whole frame in wire form, read with the
+// profiles of the folder as `brennic decode` reads it.
+XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles);
 
 // wire: one whole frame in wire form; profiles: the folder of profiles.
 std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles);

@@ -14,12 +14,15 @@ const char kUsageText[] =
     "Frames of the RS485 window-covering bus from the command line.\n"
     "\n"
     "commands:\n"
-    "  encode   message XML -> frame in wire form\n"
-    "  decode   wire bytes -> checked frame -> message XML\n"
-    "  ports    the host's serial ports\n"
-    "  send     send a message, check its echo, print the reply\n"
-    "  nodes    discover the nodes on the bus\n"
-    "  monitor  listen to the bus and print every frame\n"
+    "  encode          message XML -> frame in wire form\n"
+    "  decode          wire bytes -> checked frame -> message XML\n"
+    "  ports           the host's serial ports\n"
+    "  send            send a message, check its echo, print the reply\n"
+    "  nodes           discover the nodes on the bus\n"
+    "  monitor         listen to the bus and print every frame\n"
+    "  dissector       Wireshark dissector (Lua) generated from the profiles\n"
+    "  sigrok-decoder  sigrok/PulseView protocol decoder generated from the profiles\n"
+    "  line-vcd        VCD trace of the receiver line for given frames\n"
     "\n"
     "brennic COMMAND --help tells more; brennic --version prints the version.\n"
     "Exit codes: 0 ok, 1 protocol or data failure, 2 usage error.\n";
@@ -33,6 +36,9 @@ const Command kCommands[] = {
     {"encode", brennic::cli::EncodeCommand}, {"decode", brennic::cli::DecodeCommand},
     {"ports", brennic::cli::PortsCommand},   {"send", brennic::cli::SendCommand},
     {"nodes", brennic::cli::NodesCommand},   {"monitor", brennic::cli::MonitorCommand},
+    {"dissector", brennic::cli::DissectorCommand},
+    {"sigrok-decoder", brennic::cli::SigrokDecoderCommand},
+    {"line-vcd", brennic::cli::LineVcdCommand},
 };
 
 }  // namespace

@@ -1,15 +1,18 @@
 // brennic monitor: passive listening, one line per frame, errors skipped.
-#include <signal.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 
 #include "brennic.h"
 #include "cli.h"
 #include "commands.h"
+#include "host.h"
 #include "frame_scanner.h"
 #include "link/serial_link.h"
 #include "monitor_report.h"
+#include "pcap_reader.h"
 #include "pcap_writer.h"
 #include "reception_record.h"
 
@@ -17,8 +20,8 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR]\n"
-    "                       [--count N] [--verbose]\n"
+    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--json] [--verbose]\n"
+    "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
     "time, wire bytes and a decoded summary (message name, sender -> receiver,\n"
@@ -38,6 +41,11 @@ const char kHelp[] =
     "                  program); a folder that does not exist is an error\n"
     "  --count N       stop after N frames\n"
     "  --verbose       trace the bytes received <..> on stderr\n"
+    "  --read FILE     decode a capture file offline (the monitor's own pcap, or one\n"
+    "                  saved as pcap by Wireshark) with the same output as live\n"
+    "  --json          one JSON object a line: time, wire bytes, \"frame\" (good, bad\n"
+    "                  checksum, garbage) and, for a good frame, the decoded message's\n"
+    "                  attributes and its fields, as `brennic decode` gives them\n"
     "\n"
     "Exits with 1 when the port cannot be opened, the line hangs up, or the\n"
     "capture file or standard output cannot be written.\n";
@@ -53,12 +61,16 @@ struct MonitorOptions {
     std::string profiles;
     long limit = -1;  // frames; -1: until stopped
     bool verbose = false;
+    bool replay = false;  // decode the capture `read` instead of a port
+    std::string read;
+    bool json = false;
 };
 
 // Returns kOk, or the exit code with error set; help is printed here.
 int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::string& error) {
     Arguments a;
-    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count"}, {"--force", "--verbose", "--help"}, error)) {
+    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count", "--read"},
+                 {"--force", "--verbose", "--help", "--json"}, error)) {
         return kUsage;
     }
     help = a.Has("--help");
@@ -67,8 +79,23 @@ int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::str
         error = "monitor takes no operands (" + a.Operands()[0] + "); see brennic monitor --help";
         return kUsage;
     }
+    options.json = a.Has("--json");
+    options.read = a.Value("--read");
+    if (a.Has("--read") && (a.Has("--port") || a.Has("--pcap") || a.Has("--verbose"))) {
+        error = "--read decodes a capture: it goes without --port, --pcap and --verbose";
+        return kUsage;
+    }
+    if (a.Has("--read") && a.Has("--count") && !ParseCount(a.Value("--count"), options.limit)) {
+        error = "--count needs a positive whole number, not '" + a.Value("--count") + "'";
+        return kUsage;
+    }
+    if (a.Has("--read")) {
+        options.replay = true;
+        options.profiles = a.Value("--profiles", DefaultProfilesFolder());
+        return kOk;
+    }
     if (!a.Has("--port")) {
-        error = "monitor needs --port; `brennic ports` lists them";
+        error = "monitor needs --port (or --read FILE); `brennic ports` lists them";
         return kUsage;
     }
     options.port = a.Value("--port");
@@ -121,6 +148,59 @@ ListenEnd Listen(long limit, FrameScanner& scanner, MonitorReport& report, std::
     return ListenEnd::kStopped;
 }
 
+constexpr std::int64_t kSilenceMicroseconds = 1000;
+
+// The records hold every byte the line carried (frames and skipped
+// stretches alike), so scanning them as one stream reads them as the live
+// monitor did; each event takes the time of the record that holds its last
+// byte, which is the time the live monitor wrote it with.
+int Replay(const MonitorOptions& options) {
+    PcapReader capture;
+    std::string error;
+    if (!capture.Open(options.read, error)) return Fail(kFailure, error);
+    MonitorReport report(options.profiles);
+    report.SetJson(options.json);
+    FrameScanner scanner;
+    PcapRecord record;
+    bool readFailed = false;
+    std::deque<std::pair<std::uint64_t, std::int64_t>> recordEnds;  // byte count after a record, its time
+    std::uint64_t fed = 0;
+    std::uint64_t reported = 0;
+    auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
+        while (auto event = (scanner.*take)()) {
+            reported += event->bytes.size();
+            while (recordEnds.size() > 1 && recordEnds.front().first < reported) recordEnds.pop_front();
+            const std::chrono::system_clock::time_point when{std::chrono::microseconds(recordEnds.front().second)};
+            if (!report.Report(*event, when, error)) return false;
+            if (options.limit >= 0 && report.Counts().frames >= options.limit) break;
+        }
+        return true;
+    };
+    while (options.limit < 0 || report.Counts().frames < options.limit) {
+        if (!capture.Next(record, error)) {
+            readFailed = !error.empty();
+            break;
+        }
+        // Events that one batch of bytes decided were written within
+        // microseconds of each other; a longer pause before this record was
+        // a silence, after which the live monitor gave up what was pending.
+        if (!recordEnds.empty() && record.microsecondsSinceEpoch - recordEnds.back().second > kSilenceMicroseconds &&
+            !deliver(&FrameScanner::Flush)) {
+            return Fail(kFailure, error);
+        }
+        fed += record.bytes.size();
+        recordEnds.emplace_back(fed, record.microsecondsSinceEpoch);
+        scanner.Feed(record.bytes.data(), record.bytes.size());
+        if (!deliver(&FrameScanner::Next)) return Fail(kFailure, error);
+    }
+    if ((options.limit < 0 || report.Counts().frames < options.limit) && !deliver(&FrameScanner::Flush)) {
+        return Fail(kFailure, error);
+    }
+    std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
+    if (readFailed) return Fail(kFailure, error);
+    return kOk;
+}
+
 }  // namespace
 
 int MonitorCommand(const Args& args) {
@@ -129,6 +209,7 @@ int MonitorCommand(const Args& args) {
     std::string error;
     if (const int code = ParseOptions(args, options, help, error); code != kOk) return Fail(code, error);
     if (help) return std::fputs(kHelp, stdout), kOk;
+    if (options.replay) return Replay(options);
 
     // Refused before the port is opened, and nothing is created until it is.
     if (!options.pcap.empty()) {
@@ -137,16 +218,14 @@ int MonitorCommand(const Args& args) {
     }
     if (!OpenListeningPort(options.port, options.verbose, error)) return Fail(kFailure, error);
     MonitorReport report(options.profiles);
+    report.SetJson(options.json);
     if (!options.pcap.empty() && !report.OpenCapture(options.pcap, options.force, error)) {
         BRENNIC_Close();
         return Fail(kFailure, error);
     }
     std::fprintf(stderr, "listening on %s (Ctrl-C ends)\n", options.port.c_str());
 
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    OnStopRequest(OnInterrupt);
 
     FrameScanner scanner;
     const ListenEnd end = Listen(options.limit, scanner, report, error);

@@ -23,6 +23,9 @@ class MonitorReport {
 public:
     explicit MonitorReport(std::string profilesFolder) : profiles_(std::move(profilesFolder)) {}
 
+    // One JSON object a line instead of the text lines.
+    void SetJson(bool json) { json_ = json; }
+
     // The capture file; no capture when never called.
     bool OpenCapture(const std::string& path, bool overwrite, std::string& error) {
         return pcap_.Open(path, overwrite, error);
@@ -37,6 +40,7 @@ public:
 
 private:
     std::string profiles_;
+    bool json_ = false;
     PcapWriter pcap_;
     MonitorCounts counts_;
 };

@@ -7,6 +7,7 @@
 #include "codec/profiles.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "json_text.h"
 #include "frame_scanner.h"
 #include "reception_record.h"
 
@@ -14,7 +15,7 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic nodes --port PORT [--xml] [--verbose]\n"
+    "usage: brennic nodes --port PORT [--xml|--json] [--verbose]\n"
     "\n"
     "Discovers the nodes on the bus (one broadcast discovery request, then a\n"
     "version query to every node that announced itself) and prints a table:\n"
@@ -24,6 +25,7 @@ const char kHelp[] =
     "  --port PORT  serial port: a device path or a name under /dev (ttyUSB0),\n"
     "               or TEST\n"
     "  --xml        print the node list document instead of the table\n"
+    "  --json       one JSON object a node: its attributes and its application profile\n"
     "  --verbose    trace the bytes sent [..] and received <..> on stderr\n"
     "\n"
     "Discovery ends at the first frame that is not an announcement or cannot\n"
@@ -54,12 +56,22 @@ void PrintTable(const wxXmlNode* root, int& count) {
     std::fflush(stdout);
 }
 
+// One object a node: its attributes and the application profile of its type.
+void PrintJson(const wxXmlNode* root, int& count) {
+    for (const wxXmlNode* node = FirstElementChild(root); node; node = NextElementSibling(node)) {
+        const unsigned type = ReadUnsigned(XmlAttribute(node, "type", "0"), 10).value & 0x0Fu;
+        std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type))).c_str());
+        ++count;
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int NodesCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--port"}, {"--xml", "--verbose", "--help"}, error)) return Fail(kUsage, error);
+    if (!a.Parse(args, {"--port"}, {"--xml", "--json", "--verbose", "--help"}, error)) return Fail(kUsage, error);
     if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
     if (!a.Operands().empty()) {
         return Fail(kUsage, "nodes takes no operands (" + a.Operands()[0] + "); see brennic nodes --help");
@@ -86,7 +98,11 @@ int NodesCommand(const Args& args) {
     } else {
         const XmlDocumentPtr document = ParseXmlBytes(text);
         if (!document) return Fail(kFailure, "the node list is not well-formed XML");
-        PrintTable(document->GetRoot(), count);
+        if (a.Has("--json")) {
+            PrintJson(document->GetRoot(), count);
+        } else {
+            PrintTable(document->GetRoot(), count);
+        }
         std::fprintf(stderr, "%d node(s)\n", count);
     }
     for (const ScanEvent& stretch : rejected) {

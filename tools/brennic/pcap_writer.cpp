@@ -1,5 +1,7 @@
 #include "pcap_writer.h"
 
+#include "host.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,11 +42,11 @@ std::string PcapWriter::RefusalFor(const std::string& path, bool overwrite) {
 bool PcapWriter::Open(const std::string& path, bool overwrite, std::string& error) {
     path_ = path;
     // O_EXCL: a file that appeared since the check is not taken over.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = OpenForWriting(path, O_CREAT | O_EXCL);
     if (fd_ < 0 && errno == EEXIST) {
         error = RefusalFor(path, overwrite);
         if (!error.empty()) return false;
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (IsExistingRegularFile(path) ? O_TRUNC : 0));
+        fd_ = OpenForWriting(path, IsExistingRegularFile(path) ? O_TRUNC : 0);
     }
     if (fd_ < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);

@@ -385,7 +385,10 @@ void BusPeer::OnInput(const std::uint8_t* bytes, std::size_t count) {
             Enqueue(Bytes(bytes, bytes + count), 0);
         } else {
             WriteOrLose(master_, bytes, count);
+            if (tap_) tap_(bytes, count);
         }
+    } else if (echo_ == Echo::kNone && tap_) {
+        tap_(bytes, count);  // on the bus all the same, only not returned
     }
     parser_.Feed(bytes, count);
     Accept(false);
@@ -399,6 +402,7 @@ void BusPeer::WriteDue() {
         Bytes& bytes = outgoing_.front().bytes;
         const ssize_t n = ::write(master_, bytes.data(), bytes.size());
         if (n <= 0) break;  // the line is full: try again on the next round
+        if (tap_) tap_(bytes.data(), static_cast<std::size_t>(n));
         wrote = true;
         if (static_cast<std::size_t>(n) < bytes.size()) {
             bytes.erase(bytes.begin(), bytes.begin() + n);
@@ -410,12 +414,18 @@ void BusPeer::WriteDue() {
     if (wrote || outgoing_.empty()) changed_.notify_all();
 }
 
+void BusPeer::SetTap(std::function<void(const std::uint8_t*, std::size_t)> tap) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tap_ = std::move(tap);
+}
+
 void BusPeer::WriteNoise() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!noise_ || master_ < 0) return;
     std::uint8_t bytes[2];
     for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random_());
     WriteOrLose(master_, bytes, sizeof bytes);
+    if (tap_) tap_(bytes, sizeof bytes);
 }
 
 void BusPeer::Run() {

@@ -169,6 +169,11 @@ public:
     // Applied to every answer of the nodes before it goes out (fault
     // injection: corrupt, cut short, add noise). Runs on the peer's thread.
     void SetReplyTransform(std::function<Bytes(const Bytes&)> transform);
+    // Receives everything that crosses the bus, as it goes out: the echo of
+    // the host's bytes (or the host's bytes themselves when the adapter
+    // does not echo), the nodes' answers and noise. Runs on the peer's
+    // thread and must not block.
+    void SetTap(std::function<void(const std::uint8_t*, std::size_t)> tap);
     void AddNode(const Node& node);
     void Answer(std::uint8_t msg, Reply reply, std::optional<std::uint32_t> destination = std::nullopt);
     void NodeAnswer(std::uint32_t address, std::uint8_t msg, Reply reply);
@@ -230,6 +235,7 @@ private:
     Echo echo_;
     std::chrono::microseconds byteTime_ {0};
     std::function<Bytes(const Bytes&)> replyTransform_;
+    std::function<void(const std::uint8_t*, std::size_t)> tap_;
     BusModel model_;
     WireStreamParser parser_;
     Clock::time_point lastInput_ {};

@@ -11,6 +11,7 @@
 #include "codec/profiles.h"
 #include "device_link.h"
 #include "simulated_bus.h"
+#include "tap_line.h"
 
 namespace {
 
@@ -39,11 +40,24 @@ const char kHelp[] =
     "  --noise             3 random bytes before every answer\n"
     "  --no-echo           the adapter returns nothing\n"
     "  --version           print the version and exit\n"
+    "  --tap [PATH]        a second pseudo-terminal (its path printed on the second\n"
+    "                      line) on which everything crossing the bus appears with\n"
+    "                      its timing, for `brennic monitor --port TAP`; PATH: also a\n"
+    "                      symbolic link to it, made as --link makes its link\n"
     "\n"
     "Nodes answer what is addressed to them: their own address, the group index\n"
     "of a node-list entry's group attribute (destination 000000, group index as\n"
     "source address) and broadcast (FFFFFF); replies go to the request's source\n"
     "address (to FFFFFE for a group request).\n";
+
+// "--tap" alone (last, or before another option) means a tap without a
+// link; the parser wants a value, so it gets an empty one.
+brennic::cli::Args WithOptionalTapPath(brennic::cli::Args args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--tap" && (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)) args[i] = "--tap=";
+    }
+    return args;
+}
 
 }  // namespace
 
@@ -51,8 +65,8 @@ int main(int argc, char** argv) {
     brennic::cli::SetProgramName("brennic-sim");
     brennic::cli::Arguments a;
     std::string error;
-    if (!a.Parse(brennic::cli::Args(argv + 1, argv + argc),
-                 {"--nodes", "--profiles", "--replies", "--link", "--silent"},
+    if (!a.Parse(WithOptionalTapPath(brennic::cli::Args(argv + 1, argv + argc)),
+                 {"--nodes", "--profiles", "--replies", "--link", "--silent", "--tap"},
                  {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help", "--version"}, error)) {
         return Fail(brennic::cli::kUsage, error);
     }
@@ -84,22 +98,36 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // Made before the bus and so gone after it: the bus thread writes to it.
+    brennic::sim::TapLine tap;
     brennic::peer::BusPeer bus;
     if (!bus.Ready()) return Fail(brennic::cli::kFailure, "cannot create a pseudo-terminal");
     std::vector<brennic::peer::Node> nodes;
     if (!brennic::sim::ConfigureBus(bus, options, nodes, error)) return Fail(brennic::cli::kFailure, error);
 
+    brennic::sim::DeviceLink tapLink;
+    if (a.Has("--tap")) {
+        if (!tap.Open(error)) return Fail(brennic::cli::kFailure, error);
+        if (!a.Value("--tap").empty() && !tapLink.Make(a.Value("--tap"), tap.DevicePath(), error)) {
+            return Fail(brennic::cli::kFailure, error);
+        }
+        bus.SetTap([&tap](const std::uint8_t* bytes, std::size_t count) { tap.Write(bytes, count); });
+    }
     brennic::sim::DeviceLink link;
     if (a.Has("--link") && !link.Make(a.Value("--link"), bus.DevicePath(), error)) {
         return Fail(brennic::cli::kFailure, error);
     }
     std::printf("%s\n", bus.DevicePath().c_str());
+    if (a.Has("--tap")) std::printf("%s\n", tap.DevicePath().c_str());
     std::fflush(stdout);
+    if (a.Has("--tap")) std::fprintf(stderr, "brennic-sim: tap on %s\n", tap.DevicePath().c_str());
     std::fprintf(stderr, "brennic-sim: %zu node(s) on %s, %s; Ctrl-C ends\n", nodes.size(),
                  bus.DevicePath().c_str(), options.paced ? "paced at 4800 baud 8O1" : "not paced");
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
     link.Remove();
+    tapLink.Remove();
+    bus.SetTap(nullptr);
     return 0;
 }

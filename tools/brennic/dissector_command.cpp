@@ -1,0 +1,44 @@
+// brennic dissector: a Wireshark dissector generated from the profiles.
+#include <cstdio>
+
+#include "cli.h"
+#include "commands.h"
+#include "generated_text.h"
+#include "lua_dissector.h"
+#include "profile_catalog.h"
+
+namespace brennic::cli {
+namespace {
+
+const char kHelp[] =
+    "usage: brennic dissector [--profiles DIR] [-o FILE]\n"
+    "\n"
+    "Writes a Wireshark dissector (Lua) for the pcap files of `brennic monitor\n"
+    "--pcap` (link type USER0): every frame by message name and field, as\n"
+    "`brennic decode` reads it with the same profiles, with its checksum\n"
+    "checked. Filter names start with brennic. (brennic.msg == 0x40,\n"
+    "brennic.src == 0x000001, brennic.checksum.bad, brennic.std.<message>.<field>).\n"
+    "\n"
+    "  --profiles DIR  folder of the profiles (default: Profiles beside the program)\n"
+    "  -o, --output FILE  write to FILE instead of standard output\n"
+    "\n"
+    "Use it with tshark -X lua_script:FILE -r capture.pcap, or copy it into\n"
+    "Wireshark's personal Lua plugins folder (~/.local/lib/wireshark/plugins).\n";
+
+}  // namespace
+
+int DissectorCommand(const Args& args) {
+    Arguments a;
+    std::string error;
+    if (!a.Parse(WithLongOutputOption(args), {"--profiles", "--output"}, {"--help"}, error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Operands().empty()) return Fail(kUsage, "dissector takes no operands; see brennic dissector --help");
+    const ProfileCatalog catalog = ReadProfileCatalog(a.Value("--profiles", DefaultProfilesFolder()));
+    if (!catalog.profiles[0].readable) {
+        return Fail(kFailure, "cannot read the standard profile " + catalog.folder + "/" + catalog.profiles[0].file);
+    }
+    if (!WriteTextFile(a.Value("--output"), LuaDissector(catalog), error)) return Fail(kFailure, error);
+    return kOk;
+}
+
+}  // namespace brennic::cli

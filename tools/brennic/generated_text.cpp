@@ -1,0 +1,80 @@
+#include "generated_text.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "codec/xml_support.h"
+
+namespace brennic::cli {
+
+std::string LuaString(const std::string& text8bit) {
+    std::string out = "\"";
+    for (unsigned char c : Utf8FromBytes(text8bit)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\%03u", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string PythonString(const std::string& text8bit) {
+    // One character per byte: the 8-bit text is Latin-1, so every byte is
+    // its own code point.
+    std::string out = "'";
+    for (unsigned char c : text8bit) {
+        if (c == '\'' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "'";
+}
+
+bool WriteTextFile(const std::string& path, const std::string& content, std::string& error) {
+    if (path.empty() || path == "-") {
+        if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() || std::fflush(stdout) != 0) {
+            error = std::string("cannot write to standard output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    const int savedErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return true;
+    error = "cannot write " + path + ": " + std::strerror(written ? errno : savedErrno);
+    if (!existed) std::remove(path.c_str());
+    return false;
+}
+
+std::vector<std::string> WithLongOutputOption(std::vector<std::string> args) {
+    for (std::string& arg : args) {
+        if (arg == "-o") arg = "--output";
+    }
+    return args;
+}
+
+}  // namespace brennic::cli

@@ -1,0 +1,29 @@
+// Helpers for writing source code of other languages (Lua, Python) from
+// profile texts, which are 8-bit and may hold any byte.
+#ifndef BRENNIC_TOOLS_GENERATED_TEXT_H
+#define BRENNIC_TOOLS_GENERATED_TEXT_H
+
+#include <string>
+#include <vector>
+
+namespace brennic::cli {
+
+// A Lua literal of the 8-bit text turned into UTF-8 bytes; quotes,
+// backslashes, control bytes and bytes above 0x7E as \ddd escapes.
+std::string LuaString(const std::string& text8bit);
+// A Python str literal with one code point per byte (the 8-bit text is
+// Latin-1); the same bytes as \xHH escapes.
+std::string PythonString(const std::string& text8bit);
+
+// Writes content to path ("-" or empty: standard output). A failed write
+// leaves an error text; the partial file is removed only when this call
+// created it.
+bool WriteTextFile(const std::string& path, const std::string& content, std::string& error);
+
+// The arguments with "-o" spelt "--output", for the commands that write a
+// file the way compilers do.
+std::vector<std::string> WithLongOutputOption(std::vector<std::string> args);
+
+}  // namespace brennic::cli
+
+#endif

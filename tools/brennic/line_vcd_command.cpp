@@ -1,0 +1,114 @@
+// brennic line-vcd: frames -> a VCD trace of the receiver line.
+#include <cstdio>
+#include <sstream>
+
+#include "cli.h"
+#include "codec/numbers.h"
+#include "commands.h"
+#include "generated_text.h"
+#include "line_vcd.h"
+
+namespace brennic::cli {
+namespace {
+
+const char kHelp[] =
+    "usage: brennic line-vcd [--gap MS] [--baud N] [--parity-error F:B]... [--framing-error F:B]...\n"
+    "                        [-o FILE] [HEX...|-]\n"
+    "\n"
+    "Writes a VCD logic trace of the bus's receiver line carrying the given\n"
+    "frames in wire form (8 data bits, odd parity, 1 stop bit, idle high), for\n"
+    "the sigrok decoder of `brennic sigrok-decoder` and for PulseView. The\n"
+    "bytes are taken as given and not checked, so bad checksums and garbage\n"
+    "can be drawn too. One frame as arguments; with - or no bytes, one frame\n"
+    "per line from standard input.\n"
+    "\n"
+    "  --gap MS             silence before, between and after frames (default 20)\n"
+    "  --baud N             bit rate (default 4800)\n"
+    "  --parity-error F:B   flip the parity bit of byte B of frame F (both from 1)\n"
+    "  --framing-error F:B  pull the stop bit of byte B of frame F low\n"
+    "  -o, --output FILE    write to FILE instead of standard output\n"
+    "\n"
+    "example: brennic line-vcd -o line.vcd BF F4 FF FE FF FF FD FF FF 08 A9\n"
+    "         sigrok-cli -i line.vcd -P uart:rx=rx:baudrate=4800:parity=odd,brennic\n";
+
+bool PositiveNumber(const std::string& text, std::uint32_t& value) {
+    const UnsignedReading reading = ReadUnsigned(text, 10);
+    value = reading.value;
+    return reading.IsNumber() && value > 0 && text.find('-') == std::string::npos;
+}
+
+bool ReadFaults(const Arguments& a, const char* option, LineFault::Kind kind, std::vector<LineFault>& faults,
+                std::string& error) {
+    for (const std::string& text : a.Values(option)) {
+        const std::size_t colon = text.find(':');
+        std::uint32_t frame = 0;
+        std::uint32_t byte = 0;
+        if (colon == std::string::npos || !PositiveNumber(text.substr(0, colon), frame) ||
+            !PositiveNumber(text.substr(colon + 1), byte)) {
+            error = std::string(option) + " needs FRAME:BYTE, both counted from 1 (for example 2:5)";
+            return false;
+        }
+        faults.push_back({kind, frame - 1, byte - 1});
+    }
+    return true;
+}
+
+bool ReadFrames(const Arguments& a, std::vector<std::vector<std::uint8_t>>& frames, std::string& error) {
+    const Args& operands = a.Operands();
+    std::string input;
+    if (!operands.empty() && !(operands.size() == 1 && operands[0] == "-")) {
+        for (const std::string& operand : operands) input += operand + " ";
+    } else if (!ReadInput("-", input, error)) {
+        return false;
+    }
+    std::istringstream lines(input);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::vector<std::uint8_t> bytes;
+        if (!ParseHexBytes(line, bytes, error)) {
+            error = "line " + std::to_string(number) + ": " + error;
+            return false;
+        }
+        frames.push_back(std::move(bytes));
+    }
+    return true;
+}
+
+}  // namespace
+
+int LineVcdCommand(const Args& args) {
+    Arguments a;
+    std::string error;
+    if (!a.Parse(WithLongOutputOption(args), {"--gap", "--baud", "--parity-error", "--framing-error", "--output"},
+                 {"--help"}, error)) {
+        return Fail(kUsage, error);
+    }
+    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    LineOptions options;
+    std::uint32_t number = 0;
+    if (a.Has("--baud")) {
+        if (!PositiveNumber(a.Value("--baud"), number) || number > 1000000) {
+            return Fail(kUsage, "--baud needs a bit rate from 1 to 1000000");
+        }
+        options.baud = number;
+    }
+    if (a.Has("--gap")) {
+        const UnsignedReading gap = ReadUnsigned(a.Value("--gap"), 10);
+        if (!gap.IsNumber() || gap.value > 3600000 || a.Value("--gap").find('-') != std::string::npos) {
+            return Fail(kUsage, "--gap needs milliseconds, 0 to 3600000");
+        }
+        options.gapMicroseconds = std::uint64_t{gap.value} * 1000u;
+    }
+    if (!ReadFaults(a, "--parity-error", LineFault::kParity, options.faults, error) ||
+        !ReadFaults(a, "--framing-error", LineFault::kFraming, options.faults, error)) {
+        return Fail(kUsage, error);
+    }
+    std::vector<std::vector<std::uint8_t>> frames;
+    if (!ReadFrames(a, frames, error)) return Fail(kFailure, error);
+    if (frames.empty()) return Fail(kFailure, "no frames given");
+    if (!WriteTextFile(a.Value("--output"), LineVcd(frames, options), error)) return Fail(kFailure, error);
+    return kOk;
+}
+
+}  // namespace brennic::cli

@@ -1,0 +1,41 @@
+// Reads the records of a pcap capture file: the monitor's own, or one that
+// Wireshark saved again (either byte order, micro- or nanosecond stamps).
+#ifndef BRENNIC_TOOLS_PCAP_READER_H
+#define BRENNIC_TOOLS_PCAP_READER_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace brennic::cli {
+
+struct PcapRecord {
+    std::int64_t microsecondsSinceEpoch = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+class PcapReader {
+public:
+    PcapReader() = default;
+    ~PcapReader();
+    PcapReader(const PcapReader&) = delete;
+    PcapReader& operator=(const PcapReader&) = delete;
+
+    // Opens the file and checks its header: a pcap file of link type USER0.
+    bool Open(const std::string& path, std::string& error);
+    // The next record; false at the end of the file, with error set when
+    // the file ends inside a record or a record is implausibly large.
+    bool Next(PcapRecord& record, std::string& error);
+
+private:
+    bool Read32(std::uint32_t& value);
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    bool swapped_ = false;
+    bool nanoseconds_ = false;
+};
+
+}  // namespace brennic::cli
+
+#endif
