@@ -10,6 +10,7 @@
 
 #include "halvard_dialog.h"
 #include "image_png_from_resource.h"
+#include "toolkit_look.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ constexpr long kListStyle = wxLB_SINGLE | wxLB_SORT | wxLB_HSCROLL | wxLB_NEEDED
 constexpr unsigned long kNodeIdLength = 6;
 
 const wxSize kNodeIdSize(48, 21);
+constexpr int kLabelClearance = 2;
+// How far the text of a 21-pixel field sits below the field's top edge.
+constexpr int kFieldTextDrop = 3;
 
 wxStaticText* Label(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& at,
                     const char* name, const wxSize& size = wxDefaultSize) {
@@ -36,6 +40,8 @@ void HalvardDialog::CreateControls() {
                                   nullptr, kListStyle, wxDefaultValidator,
                                   wxS("ID_LISTBOX_REVISION"));
     revisionList_->SetToolTip(_("Select the guideline revision you wish to use"));
+    halvard::FitListRows(*applicationList_);
+    halvard::FitListRows(*revisionList_);
     notebook_ = new wxNotebook(this, ids_.notebook, wxPoint(280, 16), wxSize(400, 288), 0,
                                wxS("ID_NOTEBOOK_FRAME_PANEL"));
     CreateAddressingControls();
@@ -44,6 +50,8 @@ void HalvardDialog::CreateControls() {
                               "ID_STATICTEXT_APPLICATION");
     revisionLabel_ = Label(this, ids_.revisionLabel, _("Profiles / Product Revision"),
                            wxPoint(16, 96), "ID_STATICTEXT_Revision");
+    // The label sits right below the application list: a little air.
+    halvard::LowerLabelText(*revisionLabel_, kLabelClearance);
     logo_ = new wxBitmapButton(this, ids_.logo, wxBitmap(ImagePngFromResource(wxS("vivodovuvo"))),
                                wxPoint(630, 355), wxSize(97, 42), wxBU_AUTODRAW);
 
@@ -77,6 +85,11 @@ void HalvardDialog::CreateAddressingControls() {
                          "ID_STATICTEXT_MASTER");
     receiverLabel_ = Label(this, ids_.receiverLabel, _("Dest Node ID"), wxPoint(24, 224),
                            "ID_STATICTEXT_SLAVE");
+    // Level with the digits in the fields beside them.
+    halvard::LowerLabelText(*senderLabel_, kFieldTextDrop);
+    halvard::LowerLabelText(*receiverLabel_, kFieldTextDrop);
+    halvard::CentreFieldText(*senderId_);
+    halvard::CentreFieldText(*receiverId_);
     nodeTypeValue_ = Label(this, ids_.nodeTypeValue, wxString(), wxPoint(184, 200),
                            "ID_STATICTEXT_NODETYPEVALUE", wxSize(40, 13));
 }

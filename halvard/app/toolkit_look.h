@@ -3,6 +3,10 @@
 #ifndef HALVARD_APP_TOOLKIT_LOOK_H
 #define HALVARD_APP_TOOLKIT_LOOK_H
 
+class wxChoice;
+class wxListBox;
+class wxStaticText;
+class wxTextCtrl;
 class wxWindow;
 
 namespace halvard {
@@ -11,6 +15,18 @@ namespace halvard {
 void InstallToolkitLook();
 // Gives the dialog the font its children inherit; call before creating them.
 void ApplyDialogFont(wxWindow& dialog);
+
+// A fixed-size list shows whole rows and always shows its scroll bar when it
+// holds more than fits: a user must see that there is a further entry.
+void FitListRows(wxListBox& list);
+// Cuts entries longer than `characters` in the middle, in the control and in
+// its popup, so that no entry pushes the popup off the screen.
+void ShortenLongEntries(wxChoice& choice, int characters);
+// Moves a label's text down by `pixels` inside its fixed place: to line it
+// up with the field beside it, or to keep it clear of the control above.
+void LowerLabelText(wxStaticText& label, int pixels);
+// Centres a short fixed-width value in its field, with even margins.
+void CentreFieldText(wxTextCtrl& field);
 
 }  // namespace halvard
 

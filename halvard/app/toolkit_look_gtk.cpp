@@ -1,7 +1,11 @@
 #include "toolkit_look.h"
 
 #include <gtk/gtk.h>
+#include <wx/choice.h>
 #include <wx/font.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 namespace halvard {
@@ -24,8 +28,25 @@ constexpr const char* kCompactStyle =
     // padding keeps them from overlapping.
     "radiobutton, checkbutton { padding: 0; min-height: 0; }\n"
     "radio, check { min-width: 12px; min-height: 12px; margin: 1px 4px 1px 0; }\n"
-    // Tooltips in the dialog's own size.
-    "tooltip, tooltip * { font-size: 8pt; }\n";
+    // Tooltips in the dialog's own face and size (see ApplyDialogFont).
+    "tooltip, tooltip * { font-family: \"DejaVu Sans Condensed\", sans-serif; font-size: 8pt; }\n"
+    "tooltip.background { padding: 2px; }\n"
+    // List rows no taller than their text needs (the tree view otherwise
+    // makes room for expanders that a flat list never shows).
+    "treeview.view { -GtkTreeView-vertical-separator: 0; -GtkTreeView-expander-size: 8; }\n";
+
+// With one pixel above and below the text, a row is 15 pixels: the 48-pixel
+// revision list shows three whole rows and the 64-pixel application list four.
+constexpr int kListRowPadding = 1;
+
+template <typename Visit>
+void ForEachTextCell(GtkCellLayout* layout, Visit visit) {
+    GList* cells = gtk_cell_layout_get_cells(layout);
+    for (GList* cell = cells; cell != nullptr; cell = cell->next) {
+        if (GTK_IS_CELL_RENDERER_TEXT(cell->data)) visit(G_OBJECT(cell->data));
+    }
+    g_list_free(cells);
+}
 
 }  // namespace
 
@@ -50,6 +71,39 @@ void ApplyDialogFont(wxWindow& dialog) {
     constexpr const char* kDialogFontFace = "DejaVu Sans Condensed";
     dialog.SetFont(wxFont(kDialogFontPoints, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                           wxString::FromUTF8(kDialogFontFace)));
+}
+
+void FitListRows(wxListBox& list) {
+    GtkWidget* scrolled = list.m_widget;
+    if (!GTK_IS_SCROLLED_WINDOW(scrolled)) return;
+    // Overlay scroll bars stay hidden until the pointer moves over the list.
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled), FALSE);
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
+    if (!GTK_IS_TREE_VIEW(view)) return;
+    GList* columns = gtk_tree_view_get_columns(GTK_TREE_VIEW(view));
+    for (GList* column = columns; column != nullptr; column = column->next) {
+        ForEachTextCell(GTK_CELL_LAYOUT(column->data),
+                        [](GObject* cell) { g_object_set(cell, "ypad", kListRowPadding, nullptr); });
+    }
+    g_list_free(columns);
+}
+
+void ShortenLongEntries(wxChoice& choice, int characters) {
+    if (!GTK_IS_CELL_LAYOUT(choice.m_widget)) return;
+    ForEachTextCell(GTK_CELL_LAYOUT(choice.m_widget), [characters](GObject* cell) {
+        g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, "max-width-chars", characters, nullptr);
+    });
+}
+
+void LowerLabelText(wxStaticText& label, int pixels) {
+    gtk_widget_set_margin_top(label.m_widget, pixels);
+    // The label keeps its place; its height now counts the margin.
+    label.InvalidateBestSize();
+    label.SetInitialSize();
+}
+
+void CentreFieldText(wxTextCtrl& field) {
+    if (GTK_IS_ENTRY(field.m_widget)) gtk_entry_set_alignment(GTK_ENTRY(field.m_widget), 0.5F);
 }
 
 }  // namespace halvard

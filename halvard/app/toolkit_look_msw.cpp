@@ -8,4 +8,11 @@ void InstallToolkitLook() {}
 
 void ApplyDialogFont(wxWindow&) {}
 
+// The native list box shows whole rows and its scroll bar by itself, and the
+// native drop-down list is as wide as its control.
+void FitListRows(wxListBox&) {}
+void ShortenLongEntries(wxChoice&, int) {}
+void LowerLabelText(wxStaticText&, int) {}
+void CentreFieldText(wxTextCtrl&) {}
+
 }  // namespace halvard

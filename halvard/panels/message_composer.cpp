@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -14,6 +15,7 @@
 #include "field_reading.h"
 #include "message_list.h"
 #include "message_sink.h"
+#include "toolkit_look.h"
 #include "validity_colour.h"
 
 namespace {
@@ -26,6 +28,10 @@ constexpr int kUnitsPerWheelLine = 3;
 // with the drop-down lists.
 constexpr int kTextFieldHeight = 24;
 const wxSize kHostMargin(10, 50);
+// Around each drop-down list in its sizer.
+constexpr int kChoiceBorder = 5;
+// Entries longer than this are cut in the middle ("CTRL_MO…_TILT").
+constexpr int kLongestEntryChars = 56;
 
 wxString Attribute(const wxXmlNode& node, const char* name, const char* fallback) {
     return halvard::AttributeText(&node, name, fallback);
@@ -51,6 +57,7 @@ MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const 
         host_->Move(position);
         host_->SetSize(pageSize);
     }
+    widestChoice_ = pageSize.x - 2 * kChoiceBorder - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, host_);
     inner_ = new wxScrolledWindow(host_, wxID_ANY, wxPoint(0, 8), pageSize, wxVSCROLL,
                                   wxString::FromUTF8(names.scrolledWindow));
     inner_->SetScrollRate(kScrollStep, kScrollStep);
@@ -58,7 +65,7 @@ MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const 
     messageChoice_ = new wxChoice(inner_, wxWindow::NewControlId(), wxDefaultPosition, wxDefaultSize, 0,
                                   nullptr, 0, wxDefaultValidator, wxString::FromUTF8(names.messageChoice));
     messageChoice_->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnChoiceWheel, this);
-    mainSizer_->Add(messageChoice_, 0, wxALL, 5);
+    mainSizer_->Add(messageChoice_, 0, wxALL, kChoiceBorder);
     inner_->SetSizer(mainSizer_);
     mainSizer_->FitInside(inner_);
     host_->Bind(wxEVT_CHOICE, &MessageComposer::OnMessageChoice, this, messageChoice_->GetId());
@@ -76,9 +83,23 @@ MessageComposer::~MessageComposer() {
 
 void MessageComposer::SetMessages(const std::vector<wxXmlNode*>& messages) {
     for (wxXmlNode* message : messages) messageChoice_->Append(halvard::MessageName(message), message);
+    KeepOnPage(*messageChoice_);
     if (messageChoice_->IsEmpty()) return;
     messageChoice_->SetSelection(0);
     messageChoice_->SetToolTip(halvard::MessageDescription(messages.front()));
+}
+
+// A very long message name or option text would widen its list, and the
+// list's popup, beyond the page and off the screen: such entries are cut in
+// the middle and the list keeps to the page.
+void MessageComposer::KeepOnPage(wxChoice& choice) const {
+    const int wanted = choice.GetBestSize().x;
+    // Measured before the list is on screen, its height is not yet final:
+    // the sizer measures it again when it lays out the page.
+    choice.InvalidateBestSize();
+    if (widestChoice_ <= 0 || wanted <= widestChoice_) return;
+    halvard::ShortenLongEntries(choice, kLongestEntryChars);
+    choice.SetMinSize(wxSize(widestChoice_, -1));
 }
 
 void MessageComposer::OnMessageChoice(wxCommandEvent&) {
@@ -192,6 +213,7 @@ void MessageComposer::BuildChoiceField(FieldSlot& slot, const wxXmlNode& field, 
          option = brennic::NextElementSibling(option)) {
         choice->Append(Attribute(*option, "description", "?"));
     }
+    KeepOnPage(*choice);
     slot.control = choice;
     slot.kind = FIELD_CHOICE;
     choice->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnChoiceWheel, this);

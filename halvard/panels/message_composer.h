@@ -60,6 +60,7 @@ private:
     void BuildBitGroup(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
     void BuildTextField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
     void ReadBack(const FieldSlot& slot, wxXmlNode& field) const;
+    void KeepOnPage(wxChoice& choice) const;
     wxXmlNode* SelectedMessage() const;
 
     wxWindow* host_;
@@ -67,6 +68,7 @@ private:
     wxBoxSizer* mainSizer_ = nullptr;
     wxChoice* messageChoice_ = nullptr;
     std::array<FieldSlot, MAX_FIELDS> slots_{};
+    int widestChoice_ = 0;   // pixels a drop-down list may take on the page
     bool built_ = false;     // the selected message has its controls
     int wheelRemainder_ = 0; // rotation short of a whole line, kept for the next event
 };
