@@ -1,9 +1,8 @@
 // The send and text entry points with no port open: what the program sees.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
+#include <filesystem>
 
 #define BRENNIC_WITH_WXSTRING
 #include "brennic.h"
@@ -84,13 +83,13 @@ TEST(ResultBuffer, IsOneBufferZeroFilledPastTheText) {
 class ProfileServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
+        previous_ = std::filesystem::current_path();
         dir_.Write("Profiles/good.xml", "<?xml version=\"1.0\"?>\n<profile application=\"A\"><g><message msg=\"1\"/></g></profile>");
         dir_.Write("Profiles/broken.xml", "<profile>");
-        ASSERT_EQ(::chdir(dir_.Path().c_str()), 0);
+        std::filesystem::current_path(dir_.Path());
     }
-    void TearDown() override { ASSERT_EQ(::chdir(previous_), 0); }
-    char previous_[4096] = {};
+    void TearDown() override { std::filesystem::current_path(previous_); }
+    std::filesystem::path previous_;
     test::TempDir dir_;
 };
 
