@@ -112,7 +112,11 @@ TEST(EncoderLimits, FieldsBeyondTwentyBytesAreCutAtTheTwentiethByte) {
 TEST(EncoderPaths, RecordsStandardProfileAndNoApplicationProfile) {
     const XmlDocumentPtr document = ParseXmlBytes("<message/>");
     const VondraV3Frame frame(*document);
+#ifdef _WIN32
+    EXPECT_EQ(frame.StandardProfile(), ".\\Profiles\\BrennicMessages_R0.7.xml");
+#else
     EXPECT_EQ(frame.StandardProfile(), "./Profiles/BrennicMessages_R0.7.xml");
+#endif
     EXPECT_EQ(frame.ApplicationProfile(), "");
     const VondraV3Frame empty{wxXmlDocument()};
     EXPECT_EQ(empty.StandardProfile(), kStandardProfilePath);

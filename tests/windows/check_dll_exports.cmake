@@ -9,6 +9,12 @@ if(start LESS 0)
   message(FATAL_ERROR "no export table in ${LIBRARY}")
 endif()
 string(SUBSTRING "${dump}" ${start} -1 table)
+# The table ends at the first empty line; the base relocations that follow
+# are listed in the same bracketed form.
+string(FIND "${table}" "\n\n" end)
+if(end GREATER 0)
+  string(SUBSTRING "${table}" 0 ${end} table)
+endif()
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${table}")
 set(exported "")
 foreach(entry ${entries})

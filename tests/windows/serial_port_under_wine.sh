@@ -62,11 +62,12 @@ expect_same() {
   fi
 }
 
+# The output and the exit status of a run, whatever the status.
 run_windows() {
-  (cd "$win_bin" && "${wine[@]}" ./brennic.exe "$@" <"$work/input" 2>&1; echo "exit $?") | normalize
+  (cd "$win_bin" && { status=0; "${wine[@]}" ./brennic.exe "$@" <"$work/input" 2>&1 || status=$?; echo "exit $status"; }) | normalize
 }
 run_linux() {
-  ("$tool" "$@" <"$work/input" 2>&1; echo "exit $?") | normalize
+  (status=0; "$tool" "$@" <"$work/input" 2>&1 || status=$?; echo "exit $status") | normalize
 }
 
 # One case: its name, the simulator's options, then the brennic arguments
@@ -96,7 +97,11 @@ message() { printf '<message msg="%s" sourceaddress="000001" destinationaddress=
 "${wine[@]}" reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$link" /f >/dev/null
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
-"$wineserver" -p
+"$wineserver" -p >/dev/null 2>&1
+# The first program of a session starts Wine's services, which stay and keep
+# whatever output they inherit open: started here with none, so that a later
+# program's output pipe ends when that program does.
+"${wine[@]}" reg query 'HKLM\Software\Wine\Ports' </dev/null >/dev/null 2>&1
 start_sim
 listed=
 for _ in $(seq 30); do
@@ -135,7 +140,8 @@ expect_line '^open 1$' "the port opens and the echo probe passes"
 expect_line '^ports (.*,)?COM1,(.*,)?TEST$' "the port list holds COM1 and ends with TEST"
 expect_line 'address="1A2B3C" type="2" swversion="0012345A05"' "the node list has the simulator's nodes"
 expect_line 'address="5F00A1" type="5" swversion="0031002A12"' "the node list has every node"
-expect_line '^reply .*msg="60" name="POST_NODE_ADDR".*sourceaddress="1A2B3C"' "the reply is decoded"
+expect_line '^reply <\?xml version="1.0" encoding="UTF-8"\?>$' "the reply is a document"
+expect_line '^<message msg="60" name="POST_NODE_ADDR".*sourceaddress="1A2B3C"' "the reply is decoded"
 expect_line '^sent BF F4 FF FE FF FF C3 D4 E5 08 2A $' "the frame sent"
 expect_line '^close 1$' "close"
 expect_line '^close again 0$' "a second close"
