@@ -1,4 +1,6 @@
 // Construction of the main dialog's controls at their fixed places.
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -19,6 +21,10 @@ constexpr unsigned long kNodeIdLength = 6;
 
 const wxSize kNodeIdSize(48, 21);
 constexpr int kLabelClearance = 2;
+constexpr int kFormatLeft = 16;
+constexpr int kOutputLeft = 120;
+constexpr int kFieldGap = 4;
+constexpr int kFieldHeight = 21;
 // How far the text of a 21-pixel field sits below the field's top edge.
 constexpr int kFieldTextDrop = 3;
 
@@ -97,6 +103,9 @@ void HalvardDialog::CreateAddressingControls() {
 void HalvardDialog::CreateFrameOutputControls() {
     format_ = new wxTextCtrl(this, ids_.format, wxS("## "), wxPoint(16, 368), wxDefaultSize, 0,
                              wxDefaultValidator, wxS("ID_TEXTCTRL_FORMAT"));
+    // The toolkit's default width may reach the output field beside it; the
+    // height is the output field's.
+    format_->SetSize(std::min(format_->GetSize().x, kOutputLeft - kFieldGap - kFormatLeft), kFieldHeight);
     format_->SetToolTip(
         _("If you want your output frame to be formated under another form, change this string\n\n"
           "\"##\" represent an hexadecimal byte.\n\nFor exemple if you want a frame like this:\n"

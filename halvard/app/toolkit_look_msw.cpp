@@ -1,12 +1,22 @@
 #include "toolkit_look.h"
 
+#include <wx/font.h>
+#include <wx/window.h>
+
 namespace halvard {
 
-// The native controls and the system's dialog font already fit the fixed
-// pixel layout, which was drawn for them: nothing to adjust.
+// The native controls fit the fixed pixel layout, which was drawn for them.
 void InstallToolkitLook() {}
 
-void ApplyDialogFont(wxWindow&) {}
+// The fixed layout leaves 78 pixels for "Sender Node ID" and 48 for six
+// digits in a field. The system's message font (9-point Segoe UI) and the
+// 8-point dialog face (Tahoma, under "MS Shell Dlg 2") both clip them; the
+// dialog face at 7 points fits, as on GTK the condensed face does.
+void ApplyDialogFont(wxWindow& dialog) {
+    constexpr int kDialogFontPoints = 7;
+    dialog.SetFont(wxFont(kDialogFontPoints, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                          wxS("MS Shell Dlg 2")));
+}
 
 // The native list box shows whole rows and its scroll bar by itself, and the
 // native drop-down list is as wide as its control.

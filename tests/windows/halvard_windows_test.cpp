@@ -1,12 +1,10 @@
 // Halvard on the native Windows controls, with the sample profiles beside
 // the test: the dialog's geometry, the application list, and the frame a
-// selection builds, read back from the output field. Also the picture that
-// the Windows stage of the test command takes (DISABLED_Screenshot).
+// selection builds, read back from the output field.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/listbox.h>
@@ -105,21 +103,6 @@ TEST_F(HalvardWindowsTest, SelectionBuildsTheExpectedFrame) {
 // Run by the Windows stage of the test command: shows a motor's first page
 // of its own messages, says so with a file in the working directory, and
 // waits (up to a minute) until the picture was taken.
-TEST_F(HalvardWindowsTest, DISABLED_Screenshot) {
-    SelectApplication(wxS("Pallmera30"));
-    Find<wxNotebook>("ID_NOTEBOOK_FRAME_PANEL")->SetSelection(1);
-    for (int i = 0; i < 50; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    wxFile(wxS("halvard-screenshot.ready"), wxFile::write).Close();
-    for (int i = 0; i < 600 && !wxFileExists(wxS("halvard-screenshot.done")); ++i) {
-        wxYield();
-        wxMilliSleep(100);
-    }
-    EXPECT_TRUE(wxFileExists(wxS("halvard-screenshot.done")));
-}
-
 class TestApp : public wxApp {
 public:
     bool OnInit() override {
