@@ -29,6 +29,10 @@ TEST(NodeIdCheckTest, SixHexCharactersAndReservedAddressesByMode) {
         {"0x12AB", false, true}, {"000000", false, false}, {"FFFFFF", false, false}, {"000000", true, true},
         {"FFFFFF", true, true},  {"12345", true, false},   {"1234567", true, false}, {"00000G", true, false},
         {"", true, false},       {"12 456", true, false},
+        // Six characters that the C conversion reads whole, as with the
+        // prefix above: a leading blank or a sign passes; a trailing one not.
+        {" 12345", false, true}, {"+12345", false, true}, {"-00001", false, true}, {"12345 ", false, false},
+        {"--0001", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(halvard::IsValidNodeId(wxString::FromUTF8(c.text), c.reservedAllowed), c.valid)

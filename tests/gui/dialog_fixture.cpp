@@ -233,9 +233,13 @@ DialogTest::~DialogTest() {
 }
 
 void DialogTest::OpenDialog() {
+    OpenDialogFrom(folder_.Path());
+}
+
+void DialogTest::OpenDialogFrom(const wxString& workingDirectory) {
     CloseDialog();
     savedWorkingDirectory_ = wxGetCwd();
-    wxSetWorkingDirectory(folder_.Path());
+    wxSetWorkingDirectory(workingDirectory);
     dialog_ = new HalvardDialog(nullptr, wxID_ANY, folder_.Path());
     dialog_->Show();
     wxYield();

@@ -115,6 +115,9 @@ protected:
     // Creates the dialog on folder_ with the working directory there too,
     // where the library looks for Profiles/, and shows it.
     void OpenDialog();
+    // The same, started from another working directory: where the library
+    // looks for the Profiles folder of the standard profile.
+    void OpenDialogFrom(const wxString& workingDirectory);
     void CloseDialog();
     HalvardDialog& Dialog() { return *dialog_; }
 

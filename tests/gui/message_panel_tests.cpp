@@ -210,6 +210,25 @@ TEST_F(MessagePanelTest, StandardProfileComesFromDefaultXmlOrTheBuiltInName) {
     EXPECT_EQ(MessageChoice(0)->GetString(0), wxS("FROM_BUILT_IN"));
 }
 
+// The program reads its application profiles beside itself, but the
+// library serves the standard profile from the working directory's
+// Profiles folder: started elsewhere, the Standard page stays empty while
+// the application's own pages are built.
+TEST_F(MessagePanelTest, StandardPageComesFromTheWorkingDirectory) {
+    folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup><message name=\"SET_A\" msg=\"10\"/></Setup>"));
+    const TempProgramFolder elsewhere;
+    elsewhere.RemoveProfilesFolder();
+    OpenDialogFrom(elsewhere.Path());
+    OpenApplication(wxS("Motor"));
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(MessageChoice(0)->GetCount(), 0u);
+    EXPECT_EQ(MessageChoice(1)->GetString(0), wxS("SET_A"));
+
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    EXPECT_EQ(MessageChoice(0)->GetString(0), wxS("GET_NODE_ADDR"));
+}
+
 TEST_F(MessagePanelTest, MissingStandardProfileLeavesTheStandardPageEmpty) {
     folder_.AddProfile("m.xml", "<profile application=\"Motor\" standard=\"nowhere.xml\"><Setup><message "
                                 "name=\"SET_SPEED\" msg=\"10\"/></Setup></profile>");

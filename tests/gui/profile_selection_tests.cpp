@@ -1,5 +1,7 @@
 // Choosing an application and a revision, and the pages built from the
 // chosen profile.
+#include <algorithm>
+
 #include "dialog_fixture.h"
 
 namespace {
@@ -56,6 +58,27 @@ TEST_F(ProfileSelectionTest, SameApplicationAndRevisionTwiceListsOneRevision) {
     EXPECT_EQ(Revisions()->GetCount(), 1u);
     EXPECT_EQ(Notebook()->GetPageCount(), 1u);
     EXPECT_EQ(Find<wxStaticText>("ID_STATICTEXT_NODETYPEVALUE")->GetLabel(), wxS("2"));
+}
+
+// Two files for one application and revision: the one the folder lists
+// later (the order the trace shows them opened in) gives the node type and
+// the pages.
+TEST_F(ProfileSelectionTest, SameApplicationAndRevisionTakesTheLaterFile) {
+    folder_.AddProfile("a.xml", MotorProfile("R1", "node_type=\"2\"", "<FromA/>"));
+    folder_.AddProfile("b.xml", MotorProfile("R1", "node_type=\"4\"", "<FromB/>"));
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    const std::vector<wxString>& lines = trace_->Lines();
+    const auto lastOpened = [&lines](const wxString& name) {
+        const auto found = std::find(lines.rbegin(), lines.rend(), wxS("Open: ") + name);
+        return found == lines.rend() ? -1 : static_cast<int>(lines.rend() - found);
+    };
+    ASSERT_GE(lastOpened(wxS("a.xml")), 0);
+    ASSERT_GE(lastOpened(wxS("b.xml")), 0);
+    const bool bIsLater = lastOpened(wxS("b.xml")) > lastOpened(wxS("a.xml"));
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(Notebook()->GetPageText(1), bIsLater ? wxS("FromB") : wxS("FromA"));
+    EXPECT_EQ(Find<wxStaticText>("ID_STATICTEXT_NODETYPEVALUE")->GetLabel(), bIsLater ? wxS("4") : wxS("2"));
 }
 
 // Only elements count: comments and text under the root are no groups.

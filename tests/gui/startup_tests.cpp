@@ -1,5 +1,6 @@
 // Start-up: title, icon and logo, what is visible, and the application list
 // that the scan of the Profiles folder fills.
+#include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/statbox.h>
 #include <wx/uiaction.h>
@@ -151,6 +152,18 @@ TEST_F(StartupTest, NothingOpensUntilTheUserClicksAnApplication) {
     EXPECT_EQ(Applications()->GetStringSelection(), wxS("Alpha"));
     EXPECT_TRUE(Revisions()->IsShown());
     EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+}
+
+// The program shows the dialog modally and exits when it returns: closing
+// the window (the title bar's button, or the window manager) ends the modal
+// loop with Cancel, and the dialog can then go.
+TEST(DialogCloseTest, ClosingTheWindowEndsTheModalDialog) {
+    auto* dialog = new HalvardDialog(nullptr, wxID_ANY);
+    dialog->CallAfter([dialog] { dialog->Close(); });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    EXPECT_FALSE(dialog->IsShown());
+    dialog->Destroy();
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace
