@@ -1,5 +1,9 @@
 #include "profile_index.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "library_path.h"
 #include "profile_root_scan.h"
 #include "profile_scan.h"
@@ -64,6 +68,51 @@ const ProfileSummary& ProfileIndex::Scan(const wxString& name) {
     Entry& entry = entries_[name];
     entry = Entry{std::move(path), stamp, Settled(stamp, stampedAt), std::move(summary)};
     return entry.summary;
+}
+
+// The start-up scan is one streaming parse a file, each on its own: with
+// hundreds of profiles it is the bulk of the start-up, and it shares
+// nothing but the list of paths. The toolkit's tree loader, for the rare
+// file the streaming parse cannot decide, stays on the calling thread.
+void ProfileIndex::ScanAll(const wxArrayString& names) {
+    struct Job {
+        std::string path;
+        timespec stampedAt{};
+        FileStamp stamp;
+        StreamedRoot streamed;
+    };
+    std::vector<Job> jobs(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) jobs[i].path = LibraryPath(folder_ + names[i]);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&jobs, &next] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i].stampedAt = WallClockNow();
+            jobs[i].stamp = StampFile(jobs[i].path);
+            jobs[i].streamed = StreamProfileRoot(jobs[i].path);
+        }
+    };
+    constexpr std::size_t kFilesPerThread = 16;
+    const std::size_t helpers = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                                      jobs.size() / kFilesPerThread, 7});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        ProfileSummary summary =
+            job.streamed.needsTree ? ScanProfileRoot(job.path) : std::move(job.streamed.summary);
+        ++parses_;
+        entries_[names[i]] =
+            Entry{std::move(job.path), job.stamp, Settled(job.stamp, job.stampedAt), std::move(summary)};
+    }
+}
+
+const ProfileSummary* ProfileIndex::Remembered(const wxString& name) const {
+    const auto found = entries_.find(name);
+    return found == entries_.end() ? nullptr : &found->second.summary;
 }
 
 const ProfileSummary* ProfileIndex::Unchanged(const wxString& name) {

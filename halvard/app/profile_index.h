@@ -10,7 +10,9 @@
 #include <ctime>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
@@ -60,6 +62,11 @@ public:
     // Checks the file without building a tree and remembers what it told,
     // exactly what Parse would remember. The quick way for the start-up scan.
     const ProfileSummary& Scan(const wxString& name);
+    // Scan for many files at once, spread over the processor's cores; what
+    // each file told is then what Remembered gives.
+    void ScanAll(const wxArrayString& names);
+    // What the file told at its last scan or parse; null when never read.
+    const ProfileSummary* Remembered(const wxString& name) const;
 
     // What the file told at its last parse, when it has not changed since;
     // null when it must be parsed again (or never was).

@@ -60,11 +60,12 @@ struct ParserFree {
 
 }  // namespace
 
-ProfileSummary ScanProfileRoot(const std::string& path) {
+StreamedRoot StreamProfileRoot(const std::string& path) {
+    StreamedRoot result;
     std::string content;
-    if (!ReadWhole(path, content)) return ProfileSummary{};
+    if (!ReadWhole(path, content)) return result;
     const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
-    if (!parser) return ProfileSummary{};
+    if (!parser) return result;
     ScanState state;
     state.parser = parser.get();
     XML_SetUserData(parser.get(), &state);
@@ -74,11 +75,20 @@ ProfileSummary ScanProfileRoot(const std::string& path) {
                             !state.tooDeep && state.rootSeen;
     if (wellFormed) {
         state.summary.parsed = true;
-        return state.summary;
+        result.summary = std::move(state.summary);
+        return result;
     }
-    if (state.tooDeep) return ProfileSummary{};
     // The tree loader also reads encodings that the bare parser does not
     // know; what the streaming check refuses, the tree loader decides.
+    result.needsTree = !state.tooDeep;
+    return result;
+}
+
+ProfileSummary ScanProfileRoot(const std::string& path) {
+    StreamedRoot streamed = StreamProfileRoot(path);
+    if (!streamed.needsTree) return std::move(streamed.summary);
+    std::string content;
+    if (!ReadWhole(path, content)) return ProfileSummary{};
     const brennic::XmlDocumentPtr document = brennic::ParseXmlUtf8(content);
     return Summarise(document.get());
 }

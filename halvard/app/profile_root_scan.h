@@ -16,6 +16,15 @@ namespace halvard {
 // well-formedness and for the loader's nesting limit.
 ProfileSummary ScanProfileRoot(const std::string& path);
 
+// The streaming part alone, safe to run on any thread: the summary, or
+// needsTree when only the tree loader can decide (an encoding the bare
+// parser does not know), which ScanProfileRoot then asks on its own thread.
+struct StreamedRoot {
+    ProfileSummary summary;
+    bool needsTree = false;
+};
+StreamedRoot StreamProfileRoot(const std::string& path);
+
 }  // namespace halvard
 
 #endif

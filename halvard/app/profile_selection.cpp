@@ -1,5 +1,7 @@
 // Scanning the Profiles folder, choosing application and revision, and
 // rebuilding the notebook's message pages from the chosen profile.
+#include <unordered_set>
+
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -11,12 +13,9 @@
 
 namespace {
 
-bool ContainsNoCase(const wxListBox& list, const wxString& text) {
-    for (unsigned int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetString(i).CmpNoCase(text) == 0) return true;
-    }
-    return false;
-}
+// The names a list already holds, in lower case: asking the toolkit's list
+// for each entry again costs more than the scan itself with many profiles.
+using NamesNoCase = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
 
 }  // namespace
 
@@ -26,13 +25,15 @@ void HalvardDialog::ScanProfilesFolder() {
     profileFiles_ = entries.names;
     // Only the roots matter here: the files are checked without building
     // trees, which the scan would throw away at once.
+    profileIndex_.ScanAll(profileFiles_);
+    NamesNoCase listed;
     for (const wxString& name : profileFiles_) {
-        const halvard::ProfileSummary& profile = profileIndex_.Scan(name);
+        const halvard::ProfileSummary& profile = *profileIndex_.Remembered(name);
         if (!TraceOpening(name, profile.parsed)) continue;
         if (!profile.isProfile) continue;
         const wxString application = profile.application;
         Trace(wxS("==> ") + application + wxS("\n"));
-        if (!ContainsNoCase(*applicationList_, application)) applicationList_->Append(application);
+        if (listed.insert(application.Lower()).second) applicationList_->Append(application);
     }
 }
 
@@ -48,12 +49,13 @@ void HalvardDialog::OnApplicationSelected(wxCommandEvent&) {
     revisionList_->Hide();
     revisionList_->Clear();
     const wxString application = applicationList_->GetStringSelection();
+    NamesNoCase listed;
     for (const wxString& name : profileFiles_) {
         const halvard::ProfileSummary& profile = profileIndex_.Current(name);
         if (!TraceOpening(name, profile.parsed)) continue;
         if (!profile.isProfile || profile.application != application) continue;
         Trace(wxS("==> ") + application + wxS(" R") + profile.revision + wxS("\n"));
-        if (!ContainsNoCase(*revisionList_, profile.revision)) revisionList_->Append(profile.revision);
+        if (listed.insert(profile.revision.Lower()).second) revisionList_->Append(profile.revision);
     }
     if (revisionList_->GetCount() > 0) {
         // The greatest revision in the list's order is the one offered first.

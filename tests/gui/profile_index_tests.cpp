@@ -257,6 +257,26 @@ TEST(ProfileIndexTest, ScanWithoutTreeTellsWhatAParseTells) {
         EXPECT_EQ(scanned.application, expected.application) << name;
         EXPECT_EQ(scanned.revision, expected.revision) << name;
     }
+    // The scan of a whole folder at once (on several threads, with copies so
+    // that every thread has files to take) tells the same, file for file.
+    halvard::ProfileIndex all(folder.Path() + wxS("/Profiles/"));
+    wxArrayString many;
+    for (int copy = 0; copy < 8; ++copy) {
+        for (const std::string& name : names) many.Add(wxString::FromUTF8(name));
+    }
+    all.ScanAll(many);
+    EXPECT_EQ(all.ParseCount(), many.size());
+    for (const std::string& name : names) {
+        const wxString wxName = wxString::FromUTF8(name);
+        const halvard::ProfileSummary* scanned = all.Remembered(wxName);
+        ASSERT_NE(scanned, nullptr) << name;
+        const halvard::ProfileSummary expected = tree.Current(wxName);
+        EXPECT_EQ(scanned->parsed, expected.parsed) << name;
+        EXPECT_EQ(scanned->isProfile, expected.isProfile) << name;
+        EXPECT_EQ(scanned->application, expected.application) << name;
+        EXPECT_EQ(scanned->revision, expected.revision) << name;
+    }
+    EXPECT_EQ(all.Remembered(wxS("never.xml")), nullptr);
     EXPECT_EQ(scan.Scan(wxS("unicode.xml")).application, wxString::FromUTF8(u8"Pump →"));
     EXPECT_TRUE(scan.Scan(wxS("deep_ok.xml")).parsed);
     EXPECT_FALSE(scan.Scan(wxS("too_deep.xml")).parsed);
