@@ -162,6 +162,18 @@ double Seconds(Clock::time_point start) {
 
 // CPU time of this thread: unlike the wall time, it does not grow when the
 // machine is busy with other work.
+// A selection builds the rows below the page's first screen once the
+// dialog is idle: timed on its own, so that the figures show both parts.
+double IdleWorkSeconds() {
+    const Clock::time_point start = Clock::now();
+    wxTheApp->ProcessPendingEvents();
+    return Seconds(start);
+}
+
+void ReportIdleWork(benchmark::State& state, double seconds) {
+    state.counters["idle_ms"] = benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+
 double ThreadCpuSeconds() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -250,6 +262,7 @@ void BM_ApplicationSelection(benchmark::State& state) {
     const wxString applications[] = {wxString(ApplicationName(0)), wxString(ApplicationName(1))};
     auto* revisions = dialog.Find<wxListBox>("ID_LISTBOX_REVISION");
     std::size_t turn = 0;
+    double rest = 0;
     CpuCounter cpu;
     for (auto _ : state) {
         cpu.Start();
@@ -257,6 +270,7 @@ void BM_ApplicationSelection(benchmark::State& state) {
         dialog.Select("ID_LISTBOX_APPLICATION", applications[turn++ % 2]);
         state.SetIterationTime(Seconds(start));
         cpu.Stop();
+        rest += IdleWorkSeconds();
         if (revisions->GetCount() != kRevisionsPerApplication) {
             state.SkipWithError("the revision list is not the application's");
             break;
@@ -264,6 +278,7 @@ void BM_ApplicationSelection(benchmark::State& state) {
         wxYield();
     }
     cpu.Report(state, "cpu_ms", 1e3);
+    ReportIdleWork(state, rest);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -273,6 +288,7 @@ void BM_RevisionSelection(benchmark::State& state) {
     const wxString revisions[] = {wxString(Revision(1)), wxString(Revision(2))};
     auto* nodeType = dialog.Find<wxWindow>("ID_STATICTEXT_NODETYPEVALUE");
     std::size_t turn = 0;
+    double rest = 0;
     CpuCounter cpu;
     for (auto _ : state) {
         const std::size_t revision = turn++ % 2;
@@ -281,6 +297,7 @@ void BM_RevisionSelection(benchmark::State& state) {
         dialog.Select("ID_LISTBOX_REVISION", revisions[revision]);
         state.SetIterationTime(Seconds(start));
         cpu.Stop();
+        rest += IdleWorkSeconds();
         // File k of application 0 is revision k and node type k.
         if (nodeType->GetLabel() != wxString::Format(wxS("%zu"), revision + 1)) {
             state.SkipWithError("the pages are not the chosen revision's");
@@ -289,6 +306,7 @@ void BM_RevisionSelection(benchmark::State& state) {
         wxYield();
     }
     cpu.Report(state, "cpu_ms", 1e3);
+    ReportIdleWork(state, rest);
     state.counters["files"] = static_cast<double>(state.range(0));
 }
 
@@ -297,6 +315,7 @@ void BM_RevisionSelection(benchmark::State& state) {
 void BM_Keystroke(benchmark::State& state) {
     const OpenDialog dialog(FolderWith(10));
     dialog.Select("ID_LISTBOX_APPLICATION", wxString(ApplicationName(0)));
+    wxTheApp->ProcessPendingEvents();  // the rows below the first screen
     auto* inner = dialog.Find<wxWindow>("ID_SCROLLEDWINDOW_STANDARD");
     std::vector<wxTextCtrl*> fields;
     for (wxWindow* child : inner->GetChildren()) {

@@ -157,22 +157,73 @@ void MessageComposer::ClearSlots() {
     // Item 0 is the message choice; every row after it goes.
     while (mainSizer_->GetItemCount() > 1) mainSizer_->Remove(1);
     mainSizer_->Layout();
+    builtRows_ = 0;
+    ++generation_;  // rows still to come belong to the old message
 }
 
+// Creating a row's GTK controls is most of what a selection costs. The rows
+// the page shows are built at once; those below it come right after, once
+// the dialog is idle, and until then the message reads their fields as the
+// new controls would give them.
 void MessageComposer::BuildSelectedMessage() {
     ClearSlots();
     wxXmlNode* message = SelectedMessage();
     if (message == nullptr) return;
     messageChoice_->SetToolTip(halvard::MessageDescription(message));
+    const int pageHeight = inner_->GetClientSize().y;
     std::size_t index = 0;
-    for (wxXmlNode* field = brennic::FirstElementChild(message); field != nullptr && index < MAX_FIELDS;
-         field = brennic::NextElementSibling(field), ++index) {
-        BuildField(slots_[index], *field);
+    wxXmlNode* field = brennic::FirstElementChild(message);
+    for (; field != nullptr && index < MAX_FIELDS; field = brennic::NextElementSibling(field)) {
+        BuildField(slots_[index++], *field);
+        if (mainSizer_->CalcMin().y > pageHeight) break;
     }
+    builtRows_ = index;
     mainSizer_->Layout();
     mainSizer_->FitInside(inner_);
     built_ = true;
     UpdateMessage();
+    if (field != nullptr && brennic::NextElementSibling(field) != nullptr && index < MAX_FIELDS) {
+        const std::weak_ptr<int> alive = alive_;
+        const int generation = generation_;
+        host_->CallAfter([this, alive, generation] {
+            if (!alive.expired() && generation == generation_) BuildRemainingRows();
+        });
+    }
+}
+
+void MessageComposer::BuildRemainingRows() {
+    wxXmlNode* message = SelectedMessage();
+    if (message == nullptr) return;
+    std::size_t index = 0;
+    for (wxXmlNode* field = brennic::FirstElementChild(message); field != nullptr && index < MAX_FIELDS;
+         field = brennic::NextElementSibling(field), ++index) {
+        if (index < builtRows_) continue;
+        BuildField(slots_[index], *field);
+        // The value is already in the frame; the new control only shows
+        // whether it is valid.
+        wxXmlNode scratch(*field);
+        ReadBack(slots_[index], scratch);
+    }
+    builtRows_ = index;
+    mainSizer_->Layout();
+    mainSizer_->FitInside(inner_);
+}
+
+// What a field's control gives right after it is built: a number field its
+// "min", a string field nothing, a choice its first option, a bit group no
+// bit.
+void MessageComposer::ReadInitial(wxXmlNode& field) {
+    const wxXmlNode* first = brennic::FirstElementChild(&field);
+    wxString value;
+    if (first == nullptr) {
+        const bool isString = Attribute(field, "type", "8-bits").Contains(wxS("string"));
+        value = halvard::ReadTextField(isString ? wxString() : Attribute(field, "min", "0"), field).value;
+    } else if (!Attribute(*first, "value", "0").Contains(wxS("Bit "))) {
+        value = Attribute(*first, "value", "0");
+    } else {
+        value = halvard::BitMaskText(0);
+    }
+    brennic::SetXmlAttribute(&field, wxS("value"), value);
 }
 
 void MessageComposer::BuildField(FieldSlot& slot, const wxXmlNode& field) {
@@ -266,7 +317,11 @@ void MessageComposer::UpdateMessage() {
     std::size_t index = 0;
     for (wxXmlNode* field = brennic::FirstElementChild(document.GetRoot());
          field != nullptr && index < MAX_FIELDS; field = brennic::NextElementSibling(field), ++index) {
-        ReadBack(slots_[index], *field);
+        if (index < builtRows_) {
+            ReadBack(slots_[index], *field);
+        } else {
+            ReadInitial(*field);
+        }
     }
     const std::string text = brennic::SaveXmlUtf8(document);
     auto* sink = dynamic_cast<MessageSink*>(host_->GetGrandParent());

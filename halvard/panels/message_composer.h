@@ -6,6 +6,7 @@
 #define HALVARD_PANELS_MESSAGE_COMPOSER_H
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include <wx/event.h>
@@ -60,6 +61,8 @@ private:
     void BuildBitGroup(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
     void BuildTextField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row);
     void ReadBack(const FieldSlot& slot, wxXmlNode& field) const;
+    static void ReadInitial(wxXmlNode& field);
+    void BuildRemainingRows();
     void KeepOnPage(wxChoice& choice) const;
     wxXmlNode* SelectedMessage() const;
 
@@ -70,6 +73,9 @@ private:
     std::array<FieldSlot, MAX_FIELDS> slots_{};
     int widestChoice_ = 0;   // pixels a drop-down list may take on the page
     bool built_ = false;     // the selected message has its controls
+    std::size_t builtRows_ = 0;  // fields with controls; the others come when idle
+    int generation_ = 0;         // of the selected message's rows
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for calls queued on the host
     int wheelRemainder_ = 0; // rotation short of a whole line, kept for the next event
 };
 

@@ -262,6 +262,7 @@ void DialogTest::SelectListEntry(wxListBox* list, const wxString& text) {
     event.SetInt(index);
     event.SetString(text);
     list->GetEventHandler()->ProcessEvent(event);
+    FinishQueuedWork();
 }
 
 void DialogTest::SelectChoiceEntry(wxChoice* choice, int index) {
@@ -270,6 +271,7 @@ void DialogTest::SelectChoiceEntry(wxChoice* choice, int index) {
     event.SetEventObject(choice);
     event.SetInt(index);
     choice->GetEventHandler()->ProcessEvent(event);
+    FinishQueuedWork();
 }
 
 void DialogTest::ToggleCheckBox(wxCheckBox* box) {
@@ -290,6 +292,14 @@ void DialogTest::ChooseRadio(wxRadioButton* button) {
 
 void DialogTest::SelectPage(size_t page) {
     Notebook()->SetSelection(page);
+    FinishQueuedWork();
+}
+
+// What the dialog leaves for when it is idle (the rows below a page's
+// first screen) is done before the test looks, as a user's next look
+// comes after it.
+void DialogTest::FinishQueuedWork() {
+    wxTheApp->ProcessPendingEvents();
 }
 
 void DialogTest::OpenApplication(const wxString& application) {

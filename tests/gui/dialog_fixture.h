@@ -143,6 +143,8 @@ protected:
     void ToggleCheckBox(wxCheckBox* box);
     void ChooseRadio(wxRadioButton* button);
     void SelectPage(size_t page);
+    // Runs what the dialog queued for idle time.
+    void FinishQueuedWork();
     // Picks the application and lets the dialog pick the revision.
     void OpenApplication(const wxString& application);
 
