@@ -314,6 +314,31 @@ TEST_F(LongMessageTest, WheelChangesTheChoiceThatHasTheFocus) {
     EXPECT_EQ(RequestFieldValue(wxS("Choice 1")), wxS("02"));
 }
 
+// A selection builds the rows its page shows at once and those below it in
+// idle time; meanwhile the frame reads them as their new controls will, so
+// it is the frame of the fully built page, and building the rest sends
+// nothing new.
+TEST_F(LongMessageTest, RowsBelowThePageFollowInIdleTimeWithTheSameFrame) {
+    const wxString frame = Output();
+    ASSERT_EQ(PageControls<wxChoice>(1).size(), 13u);
+    wxChoice* messages = MessageChoice(1);
+    messages->SetSelection(0);
+    wxCommandEvent event(wxEVT_CHOICE, messages->GetId());
+    event.SetEventObject(messages);
+    messages->GetEventHandler()->ProcessEvent(event);
+    EXPECT_LT(PageControls<wxChoice>(1).size(), 13u) << "every row was built at once";
+    EXPECT_EQ(Output(), frame);
+    EXPECT_EQ(RequestFieldValue(wxS("Choice 12")), wxS("01"));
+    EXPECT_EQ(RequestFieldValue(wxS("Last")), wxS("0"));
+    const int sends = trace_->SendCount();
+    FinishQueuedWork();
+    EXPECT_EQ(PageControls<wxChoice>(1).size(), 13u);
+    EXPECT_EQ(PageControls<wxTextCtrl>(1).size(), 1u);
+    EXPECT_EQ(trace_->SendCount(), sends);
+    PageControls<wxTextCtrl>(1).at(0)->SetValue(wxS("16"));
+    EXPECT_EQ(RequestFieldValue(wxS("Last")), wxS("10"));
+}
+
 // Scrolled to its end, the page shows its last row whole.
 TEST_F(LongMessageTest, LastRowCanBeScrolledIntoView) {
     wxWindow* inner = PageInner(1);
