@@ -115,14 +115,9 @@ void TextEventCounter::OnText(wxCommandEvent& event) {
 
 // Read back from the X server's root window: what a user would see, not
 // what a device context remembers.
-wxImage ScreenImage(wxWindow* window) {
-    // GTK paints on its frame clock, not at once.
-    window->Refresh();
-    for (int i = 0; i < 10; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    const wxRect rect = window->GetScreenRect();
+namespace {
+
+wxImage CaptureScreen(const wxRect& rect) {
     GdkPixbuf* pixbuf =
         gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
     if (pixbuf == nullptr) return wxImage();
@@ -138,6 +133,36 @@ wxImage ScreenImage(wxWindow* window) {
     }
     g_object_unref(pixbuf);
     return image;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+void LetToolkitPaint() {
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+}  // namespace
+
+// GTK paints on its frame clock, not at once, and a loaded machine (or a
+// sanitized build) may take several frames: the picture counts once two
+// captures in a row agree.
+wxImage ScreenImage(wxWindow* window) {
+    window->Refresh();
+    LetToolkitPaint();
+    wxImage last = CaptureScreen(window->GetScreenRect());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        LetToolkitPaint();
+        wxImage next = CaptureScreen(window->GetScreenRect());
+        if (SamePixels(last, next)) return next;
+        last = std::move(next);
+    }
+    return last;
 }
 
 namespace {
