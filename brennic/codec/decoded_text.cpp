@@ -22,8 +22,7 @@ bool Prepare(const wxXmlNode& node, PreparedElement& element) {
     element.name = AsciiName(node.GetName());
     AttributeNames written;
     for (const wxXmlAttribute* a = node.GetAttributes(); a != nullptr; a = a->GetNext()) {
-        std::string name = AsciiName(a->GetName());
-        if (written.Add(name)) element.attributes.push_back({std::move(name), Escaped(a->GetValue()), -1});
+        element.attributes.push_back({written.Unique(AsciiName(a->GetName())), Escaped(a->GetValue()), -1});
     }
     element.type = XmlAttribute(&node, "type", "8-bits");
     wxString size;

@@ -162,9 +162,12 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm fo
     AttributeNames written;
     for (const wxXmlAttribute* attribute = node.GetAttributes(); attribute != nullptr;
          attribute = attribute->GetNext()) {
-        if (form == TextForm::Bytes && !written.Add(AsciiName(attribute->GetName()))) continue;
         out += ' ';
-        if (!AppendName(out, attribute->GetName(), form)) return false;
+        if (form == TextForm::Bytes) {
+            out += written.Unique(AsciiName(attribute->GetName()));
+        } else if (!AppendName(out, attribute->GetName(), form)) {
+            return false;
+        }
         out += "=\"";
         if (!AppendText(out, attribute->GetValue(), Escape::Attribute, form)) return false;
         out += '"';
@@ -249,6 +252,11 @@ bool AttributeNames::Add(const std::string& name) {
         seen_.insert(plain_.begin(), plain_.end());
     }
     return seen_.insert(name).second;
+}
+
+std::string AttributeNames::Unique(std::string name) {
+    while (!Add(name)) name += '_';
+    return name;
 }
 
 void AppendEscapedBytes(std::string& out, std::string_view bytes, bool attribute) {

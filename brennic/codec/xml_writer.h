@@ -44,6 +44,10 @@ class AttributeNames {
 public:
     // False when the name was written already.
     bool Add(const std::string& name);
+    // The name, or when it was written already (two names that differ only
+    // beyond ASCII), the name with underscores appended until
+    // it is new: every attribute keeps its value under a name of its own.
+    std::string Unique(std::string name);
 
 private:
     std::vector<std::string> plain_;

@@ -62,3 +62,31 @@ TEST(DecodedText, DecodingFallsBackToTheTreeForSuchDefinitions) {
 
 }  // namespace
 }  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// Attribute names are written in ASCII: two names that differ only beyond
+// it ("\xF3ize" and "_ize") must both keep their values, under names of
+// their own, in the direct writer and in the tree's (found by fuzzing: the
+// second was dropped).
+TEST(DecodedText, NamesThatMeetInAsciiKeepEveryValue) {
+    const XmlDocumentPtr profile = ParseXmlBytes(
+        "<profile><message msg=\"71\" nam\xE1=\"V\"><f _ize=\"first\" \xF3ize=\"second\"/></message></profile>");
+    ASSERT_NE(profile, nullptr);
+    std::uint8_t frame[31] = {0x71, 0x0C};
+    std::string direct;
+    ASSERT_TRUE(WriteDecodedText(frame, FindMessageInDocument(*profile, 0x71).get(), direct));
+    const std::string tree = SaveXmlBytes(*DecodeFrame(frame, FindMessageInDocument(*profile, 0x71)));
+    EXPECT_EQ(direct, tree);
+    const XmlDocumentPtr again = ParseXmlBytes(direct);
+    ASSERT_NE(again, nullptr) << direct;
+    const wxXmlNode* field = FirstElementChild(again->GetRoot());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(XmlAttribute(field, "_ize", ""), "first");
+    EXPECT_EQ(XmlAttribute(field, "_ize_", ""), "second");
+    EXPECT_EQ(XmlAttribute(again->GetRoot(), "nam_", ""), "V");
+}
+
+}  // namespace
+}  // namespace brennic
