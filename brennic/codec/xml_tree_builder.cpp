@@ -168,10 +168,12 @@ int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
     if (!converter.IsOk()) return XML_STATUS_ERROR;
     info->map[0] = 0;
     for (int byte = 1; byte < 256; ++byte) {
+        // The byte with its terminating NUL: some converters (iconv's) fail
+        // on a lone byte and would leave every byte unmapped.
         const char in[2] = {static_cast<char>(byte), '\0'};
         wchar_t out[4] = {};
-        const std::size_t n = converter.ToWChar(out, 4, in, 1);
-        info->map[byte] = n == 1 ? static_cast<int>(out[0]) : -1;
+        const std::size_t n = converter.ToWChar(out, 4, in, 2);
+        info->map[byte] = n == 2 && out[1] == L'\0' ? static_cast<int>(out[0]) : -1;
     }
     info->data = nullptr;
     info->convert = nullptr;

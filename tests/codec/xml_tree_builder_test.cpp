@@ -53,6 +53,8 @@ TEST(XmlTreeBuilder, BuildsTheTreeWxBuilds) {
         "<!DOCTYPE m PUBLIC \"-//x//y\" \"m.dtd\" [<!ENTITY e \"expanded\">]><m a=\"&e;\">&e; text</m>",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><m v=\"caf\xE9\"/>",
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><m v=\"\x80 \xE9\">\x93q\x94</m>",
+        // Found by fuzzing: a converter that fails on a lone byte.
+        "<?xml version=\"1.0\" encoding=\"windows1255\"?><m v=\"4\xE7\xE0\"/>",
         "<m>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</m>",
         "<m>&#10;&#x20;x</m>",
         "\xEF\xBB\xBF<m/>",
@@ -64,6 +66,15 @@ TEST(XmlTreeBuilder, BuildsTheTreeWxBuilds) {
         ASSERT_NE(ours, nullptr) << text;
         EXPECT_EQ(Describe(*ours), Describe(*theirs)) << text;
     }
+}
+
+// Bytes of a declared single-byte encoding become the characters that
+// encoding gives them: windows-1255's E7 and E0 are HET and ALEF.
+TEST(XmlTreeBuilder, SingleByteEncodingsMapEveryByte) {
+    const XmlDocumentPtr document =
+        BuildXmlTree("<?xml version=\"1.0\" encoding=\"windows-1255\"?><m v=\"\xE7\xE0\"/>", kMaxXmlDepth);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetRoot()->GetAttribute(wxS("v")), wxString(L"\u05D7\u05D0"));
 }
 
 TEST(XmlTreeBuilder, CopiesAsWxCopies) {
