@@ -191,10 +191,22 @@ bool AppendNode(std::string& out, const wxXmlNode& node, int indent, TextForm fo
     return true;
 }
 
+// The version as the declaration gave it when it is one ("1." and digits).
+// The loader reads the declaration as wx does, taking the character after
+// "version=" for the quote, so a blank there (which XML allows) gives a
+// version with a quote in it: written back it would end the attribute
+// early (found by fuzzing).
+std::string DeclaredVersion(const wxString& version) {
+    const std::string text = AsciiName(version);
+    const bool valid = text.size() > 2 && text.compare(0, 2, "1.") == 0 &&
+                       text.find_first_not_of("0123456789", 2) == std::string::npos;
+    return valid ? text : "1.0";
+}
+
 // The 8-bit form is UTF-8 whatever the document was read from, and says
 // so; its DOCTYPE keeps the name and identifiers, as wx keeps them.
 void AppendBytesDeclaration(std::string& out, const wxXmlDocument& document) {
-    out += "<?xml version=\"" + AsciiName(document.GetVersion()) + "\" encoding=\"UTF-8\"?>\n";
+    out += "<?xml version=\"" + DeclaredVersion(document.GetVersion()) + "\" encoding=\"UTF-8\"?>\n";
     if (document.GetDoctype().GetRootName().empty()) return;
     out += "<!DOCTYPE ";
     AppendRaw(out, document.GetDoctype().GetFullString());

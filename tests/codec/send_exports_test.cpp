@@ -93,6 +93,17 @@ protected:
     test::TempDir dir_;
 };
 
+// XML allows blanks around the declaration's "=": the version served back
+// is still a version, and the text parses (found by fuzzing).
+TEST_F(ProfileServiceTest, DeclarationWithBlanksServesAWellFormedText) {
+    dir_.Write("Profiles/blank.xml", "<?xml version=\t\"1.1\" encoding = \"UTF-8\"?>\n<profile application=\"B\"/>");
+    const std::string text = BRENNIC_GetProfile("blank.xml");
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << text;
+    const XmlDocumentPtr again = ParseXmlBytes(text);
+    ASSERT_NE(again, nullptr) << text;
+    EXPECT_EQ(XmlAttribute(again->GetRoot(), "application", ""), "B");
+}
+
 TEST_F(ProfileServiceTest, ServesParsedProfilesFromTheWorkingDirectory) {
     const std::string text = BRENNIC_GetProfile("good.xml");
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\"", 0), 0u) << text;
