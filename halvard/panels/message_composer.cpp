@@ -44,6 +44,20 @@ wxXmlNode* ElementChild(const wxXmlNode& node, int n) {
     return n == 0 ? child : nullptr;
 }
 
+// A field without children is a text field; children whose first "value"
+// holds "Bit " make a bit group, any others a choice.
+FieldKind KindOf(const wxXmlNode& field) {
+    const wxXmlNode* first = brennic::FirstElementChild(&field);
+    if (first == nullptr) return FIELD_TEXT;
+    return Attribute(*first, "value", "0").Contains(wxS("Bit ")) ? FIELD_BITS : FIELD_CHOICE;
+}
+
+// What a new text field holds: a number field its "min", a string nothing.
+wxString InitialText(const wxXmlNode& field) {
+    const bool isString = Attribute(field, "type", "8-bits").Contains(wxS("string"));
+    return isString ? wxString() : Attribute(field, "min", "0");
+}
+
 } // namespace
 
 MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const WindowNames& names,
@@ -213,15 +227,11 @@ void MessageComposer::BuildRemainingRows() {
 // "min", a string field nothing, a choice its first option, a bit group no
 // bit.
 void MessageComposer::ReadInitial(wxXmlNode& field) {
-    const wxXmlNode* first = brennic::FirstElementChild(&field);
     wxString value;
-    if (first == nullptr) {
-        const bool isString = Attribute(field, "type", "8-bits").Contains(wxS("string"));
-        value = halvard::ReadTextField(isString ? wxString() : Attribute(field, "min", "0"), field).value;
-    } else if (!Attribute(*first, "value", "0").Contains(wxS("Bit "))) {
-        value = Attribute(*first, "value", "0");
-    } else {
-        value = halvard::BitMaskText(0);
+    switch (KindOf(field)) {
+    case FIELD_TEXT: value = halvard::ReadTextField(InitialText(field), field).value; break;
+    case FIELD_CHOICE: value = Attribute(*brennic::FirstElementChild(&field), "value", "0"); break;
+    case FIELD_BITS: value = halvard::BitMaskText(0); break;
     }
     brennic::SetXmlAttribute(&field, wxS("value"), value);
 }
@@ -241,12 +251,10 @@ void MessageComposer::BuildField(FieldSlot& slot, const wxXmlNode& field) {
     // out before.
     row->Add(slot.label, 0, wxEXPAND | wxALL, 1);
     slot.id = wxWindow::NewControlId();
-    if (brennic::FirstElementChild(&field) == nullptr) {
-        BuildTextField(slot, field, *row);
-    } else if (!Attribute(*brennic::FirstElementChild(&field), "value", "0").Contains(wxS("Bit "))) {
-        BuildChoiceField(slot, field, *row);
-    } else {
-        BuildBitGroup(slot, field, *row);
+    switch (KindOf(field)) {
+    case FIELD_TEXT: BuildTextField(slot, field, *row); break;
+    case FIELD_CHOICE: BuildChoiceField(slot, field, *row); break;
+    case FIELD_BITS: BuildBitGroup(slot, field, *row); break;
     }
     mainSizer_->Add(row, 0, wxEXPAND | wxALL, 5);
     if (slot.control != nullptr) {
@@ -292,10 +300,9 @@ void MessageComposer::BuildBitGroup(FieldSlot& slot, const wxXmlNode& field, wxS
 }
 
 void MessageComposer::BuildTextField(FieldSlot& slot, const wxXmlNode& field, wxSizer& row) {
-    const bool isString = Attribute(field, "type", "8-bits").Contains(wxS("string"));
     // Created with its text, and bound afterwards, so that filling it in
     // does not count as an edit.
-    auto* text = new wxTextCtrl(inner_, slot.id, isString ? wxString() : Attribute(field, "min", "0"));
+    auto* text = new wxTextCtrl(inner_, slot.id, InitialText(field));
     // GTK measures an entry several pixels taller once the page has been on
     // screen than before; a fixed height lays every row out alike.
     text->SetMinSize(wxSize(-1, kTextFieldHeight));
