@@ -60,12 +60,6 @@ TEST(DecodedText, DecodingFallsBackToTheTreeForSuchDefinitions) {
     EXPECT_NE(text.find("value=\"07\""), std::string::npos) << text;
 }
 
-}  // namespace
-}  // namespace brennic
-
-namespace brennic {
-namespace {
-
 // Attribute names are written in ASCII: two names that differ only beyond
 // it ("\xF3ize" and "_ize") must both keep their values, under names of
 // their own, in the direct writer and in the tree's (found by fuzzing: the

@@ -113,10 +113,10 @@ void TextEventCounter::OnText(wxCommandEvent& event) {
     event.Skip();
 }
 
-// Read back from the X server's root window: what a user would see, not
-// what a device context remembers.
 namespace {
 
+// Read back from the X server's root window: what a user would see, not
+// what a device context remembers.
 wxImage CaptureScreen(const wxRect& rect) {
     GdkPixbuf* pixbuf =
         gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
