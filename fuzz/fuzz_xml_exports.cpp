@@ -15,6 +15,9 @@
 #include <string>
 
 #include "brennic.h"
+#include "codec/host_files.h"
+#include "codec/profiles.h"
+#include "codec/profiles_folder.h"
 #include "codec/xml_support.h"
 #include "scripted_line.h"
 #include "strict_xml.h"
@@ -73,12 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BRENNIC_SendFrameXml(text.c_str());
     BRENNIC_SendFrameXmlOnly(text.c_str());
 
-    // A new name each time: the library keeps parsed profiles while a file
-    // keeps its identity, size and time, which a rewrite may not change.
-    static unsigned long counter = 0;
-    const std::string name = "p" + std::to_string(counter++ % 1000) + ".xml";
+    const std::string name = "p.xml";
     const std::string path = "Profiles/" + name;
-    ::unlink(path.c_str());
     if (!WriteFile(path, text)) std::abort();
     CheckResult(BRENNIC_GetProfile(name.c_str()));
     {
@@ -89,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const brennic::XmlDocumentPtr nodeList = brennic::LoadXmlFile(path);
     if (nodeList) CheckResult(brennic::SaveXmlBytes(*nodeList).c_str());
+    // The library keeps a parsed profile while its file keeps identity,
+    // size and time, which a rewrite may not change. A lookup after the
+    // file is gone drops the copy: the next input starts from an empty
+    // cache, and every input frees what it allocates, so libFuzzer's leak
+    // check stays on after every input.
     ::unlink(path.c_str());
+    brennic::FindCachedMessage(brennic::WorkingProfilesFolder() + brennic::kPathSeparator + name, 0);
     return 0;
 }
