@@ -19,6 +19,11 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string SharedDataFolder(const std::string& programFolder) {
+#if defined(_WIN32)
+    // A Windows installation keeps everything in the program's own folder;
+    // a folder compiled in for another system's layout means nothing here.
+    return programFolder.empty() ? std::string(".") : programFolder;
+#else
     if (!programFolder.empty()) {
         const std::string beside = programFolder + "/../share/brennic";
         if (IsFolder(beside)) {
@@ -28,12 +33,13 @@ std::string SharedDataFolder(const std::string& programFolder) {
         }
     }
     return BRENNIC_SHARED_DATA_DIR;
+#endif
 }
 
 std::string ProfilesFolderFor(const std::string& programFolder) {
-    const std::string beside = programFolder + "/Profiles";
+    const std::string beside = programFolder + kPathSeparator + "Profiles";
     if (IsFolder(beside)) return beside;
-    const std::string shared = SharedDataFolder(programFolder) + "/Profiles";
+    const std::string shared = SharedDataFolder(programFolder) + kPathSeparator + "Profiles";
     if (IsFolder(shared)) return shared;
     return beside;
 }

@@ -13,7 +13,8 @@ bool IsFolder(const std::string& path);
 // <programFolder>/../share/brennic when that is a folder, so that an
 // installation moved as a whole keeps finding its files; otherwise the
 // folder chosen when the project was configured (<prefix>/share/brennic),
-// whether or not it exists. The result has no trailing separator.
+// whether or not it exists. On Windows it is the program's folder itself.
+// The result has no trailing separator.
 std::string SharedDataFolder(const std::string& programFolder);
 
 // The Profiles folder beside a program: <programFolder>/Profiles when that

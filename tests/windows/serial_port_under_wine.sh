@@ -4,10 +4,11 @@
 # defines, so Wine's mount manager maps it and lists it in SERIALCOMM).
 # brennic.exe must print what the Linux brennic prints on the same simulated
 # bus: node discovery, a reply, a silent node, the read timeout, a missing
-# echo, a missing port. A C program that loads brennic.dll drives the port too.
-# Usage: serial_port_under_wine.sh WINDOWS-BIN WINE-PREFIX LINUX-BUILD SOURCE-ROOT
+# echo, a missing port. A C program that loads brennic.dll drives the port too;
+# it runs with WINDOWS-BIN as working directory (default: WINDOWS-BIN's own).
+# Usage: serial_port_under_wine.sh WINDOWS-BIN WINE-PREFIX LINUX-BUILD SOURCE-ROOT [C-CLIENT-EXE]
 set -euo pipefail
-win_bin=$1 prefix=$2 linux_build=$3 root=$4
+win_bin=$1 prefix=$2 linux_build=$3 root=$4 client=${5:-./c_link_client.exe}
 sim=$linux_build/bin/brennic-sim
 tool=$linux_build/bin/brennic
 wine=("$root/scripts/wine-run" "$prefix")
@@ -129,7 +130,7 @@ compare "send: a port that does not exist" "" send --port "PORT-missing"
 
 # The C program: the library's own results on the same bus.
 start_sim
-(cd "$win_bin" && "${wine[@]}" ./c_link_client.exe COM1 \
+(cd "$win_bin" && "${wine[@]}" "$client" COM1 \
   '<message msg="40" sourceaddress="000001" destinationaddress="1A2B3C"/>' 2>&1) | tr -d '\r' >"$work/client"
 expect_line() {
   if grep -qE "$1" "$work/client"; then echo "ok: C program: $2"; else
