@@ -219,12 +219,14 @@ bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string
 }
 
 std::string ProfileProblem(const std::string& path) {
-    std::string content;
-    std::uint64_t size = 0;
+    const std::string tooLarge = "larger than 64 MiB, the most a profile may be";
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return "no such file";
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxXmlTextBytes) return tooLarge;
+    std::string content;
+    std::uint64_t size = 0;
     if (!ReadRegularFile(path, kMaxXmlTextBytes, content, size)) return "not a readable file";
-    if (size > kMaxXmlTextBytes) return "larger than 64 MiB, the most a profile may be";
+    if (size > kMaxXmlTextBytes) return tooLarge;
     if (!ParseXmlUtf8(content)) return "not well-formed XML (or nested deeper than 256 levels)";
     return {};
 }
