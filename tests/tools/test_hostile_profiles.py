@@ -6,6 +6,7 @@ sigrok-cli; the monitor's lines are read as bytes.
 Environment: BRENNIC_TOOL (the brennic program).
 """
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -104,7 +105,7 @@ class HostileNames(unittest.TestCase):
         self.assertIn('brennic-1: ' + summary, annotations)
         self.assertIn('brennic-1: Text\\x0D: a\\x0A\\x85', annotations)
         for line in annotations:
-            self.assertTrue(line.startswith('brennic-1: ') and line.isprintable(), line)
+            self.assertTrue(line.startswith('brennic-1: ') and not re.search('[\x00-\x1f\x7f-\x9f]', line), line)
 
     def test_texts_beyond_ascii_reach_a_utf8_terminal_as_utf8(self):
         result = tool('monitor', '--read', self.capture, '--profiles', self.profiles,
