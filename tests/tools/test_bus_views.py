@@ -20,6 +20,8 @@ import tty
 import unittest
 import xml.etree.ElementTree as ET
 
+from bus_capture import hex_text, wire_frame
+
 TOOL = os.environ['BRENNIC_TOOL']
 SIM = os.environ['BRENNIC_SIM']
 
@@ -51,10 +53,6 @@ def tool(*args, stdin=None):
     result = run([TOOL] + list(args), input=stdin)
     assert result.returncode == 0, (args, result.stderr)
     return result.stdout
-
-
-def hex_text(data):
-    return ' '.join('%02X' % b for b in data)
 
 
 def decoded(wire, profiles=None):
@@ -357,14 +355,6 @@ class BusViews(unittest.TestCase):
         self.assertEqual([n['address'] for n in nodes], ['1A2B3C', '1A2B3D', '04C0DE', '5F00A1'])
         self.assertEqual(nodes[2], {'address': '04C0DE', 'type': '4', 'swversion': '0020417C03',
                                     'profile': 'RS485_4VONDRA_INTERFACE_R0.3.xml'})
-
-
-def wire_frame(msg, source_type, parameters):
-    """A frame in wire form from node 000123 to FFFFFE."""
-    logical = bytes([msg, 11 + len(parameters), source_type << 4, 0x23, 0x01, 0x00, 0xFE, 0xFF, 0xFF]) + parameters
-    wire = bytes(0xFF - b for b in logical)
-    total = sum(wire) & 0xFFFF
-    return wire + bytes([total >> 8, total & 0xFF])
 
 
 class EdgeProfiles(unittest.TestCase):

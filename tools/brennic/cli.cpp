@@ -101,6 +101,8 @@ bool ParseCount(const std::string& text, long& value) {
 
 void SetProgramName(const char* name) { programName = name; }
 
+void Warn(const std::string& message) { std::fprintf(stderr, "%s: warning: %s\n", programName, message.c_str()); }
+
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     return code;
@@ -216,13 +218,30 @@ bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string
     return true;
 }
 
-void WarnIfProfileMissing(const std::string& folder, const std::string& file) {
-    static std::set<std::string> warned;
-    const std::string path = folder + "/" + file;
+std::string ProfileProblem(const std::string& path) {
+    const std::string tooLarge = "larger than 64 MiB, the most a profile may be";
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 || !warned.insert(path).second) return;
-    std::fprintf(stderr, "%s: warning: no %s in %s; the message is decoded without its fields\n", programName, file.c_str(),
-                 folder.c_str());
+    if (::stat(path.c_str(), &info) != 0) return "no such file";
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxXmlTextBytes) return tooLarge;
+    std::string content;
+    std::uint64_t size = 0;
+    if (!ReadRegularFile(path, kMaxXmlTextBytes, content, size)) return "not a readable file";
+    if (size > kMaxXmlTextBytes) return tooLarge;
+    if (!ParseXmlUtf8(content)) return "not well-formed XML (or nested deeper than 256 levels)";
+    return {};
+}
+
+void WarnIfProfileMissing(const std::string& folder, const std::string& file) {
+    // Checked once per file: a stream of frames reads each profile once.
+    static std::set<std::string> checked;
+    const std::string path = folder + "/" + file;
+    if (!checked.insert(path).second) return;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        Warn("no " + file + " in " + folder + "; the message is decoded without its fields");
+    } else if (const std::string problem = ProfileProblem(path); !problem.empty()) {
+        Warn("cannot read the profile " + path + ": " + problem + "; the message is decoded without its fields");
+    }
 }
 
 namespace {

@@ -47,6 +47,8 @@ void SetProgramName(const char* name);
 
 // Prints "<program>: message" on stderr and returns code.
 int Fail(int code, const std::string& message);
+// Prints "<program>: warning: message" on stderr.
+void Warn(const std::string& message);
 
 // "<program> <version>" and the library's version, for --version.
 std::string VersionText();
@@ -74,8 +76,13 @@ std::string DefaultProfilesFolder();
 // with error set when --profiles names no folder.
 bool ProfilesFolder(const Arguments& arguments, std::string& folder, std::string& error);
 
+// Why the profile file at path cannot be used ("no such file", "larger
+// than 64 MiB", "not well-formed XML"); empty when it can.
+std::string ProfileProblem(const std::string& path);
+
 // Warns on stderr, once per file, when folder lacks the profile file that
-// decoding needs: the fields then go without names.
+// decoding needs or holds one that cannot be read: the message then goes
+// without its fields.
 void WarnIfProfileMissing(const std::string& folder, const std::string& file);
 
 // Identifiers 40-7F are standard messages, described by the standard profile.

@@ -33,9 +33,9 @@ int DissectorCommand(const Args& args) {
     if (!a.Parse(WithLongOutputOption(args), {"--profiles", "--output"}, {"--help"}, error)) return Fail(kUsage, error);
     if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
     if (!a.Operands().empty()) return Fail(kUsage, "dissector takes no operands; see brennic dissector --help");
-    const ProfileCatalog catalog = ReadProfileCatalog(a.Value("--profiles", DefaultProfilesFolder()));
-    if (!catalog.profiles[0].readable) {
-        return Fail(kFailure, "cannot read the standard profile " + catalog.folder + "/" + catalog.profiles[0].file);
+    ProfileCatalog catalog;
+    if (!ReadGeneratorCatalog(a.Value("--profiles", DefaultProfilesFolder()), catalog, error)) {
+        return Fail(kFailure, error);
     }
     if (!WriteTextFile(a.Value("--output"), LuaDissector(catalog), error)) return Fail(kFailure, error);
     return kOk;

@@ -13,10 +13,12 @@
 namespace brennic::cli {
 namespace {
 
+// Control characters (C0, DEL, C1) as \xHH: a name or value never splits
+// the line or drives the terminal.
 std::string Printable(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             out += escaped;
@@ -57,15 +59,15 @@ std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::strin
     const bool ack = wire.size() > 1 && (static_cast<std::uint8_t>(~wire[1]) & 0x80u) != 0;
     const XmlDocumentPtr message = DecodeWireFrame(wire, profiles);
     const wxXmlNode* root = message->GetRoot();
-    std::string text = XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str());
+    std::string text = Printable(XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str()));
     text += "  " + XmlAttribute(root, "sourceaddress", "") + " -> " + XmlAttribute(root, "destinationaddress", "");
     if (ack) text += "  ack";
     for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-        text += "  " + XmlAttribute(field, "name", "field") + "=" +
+        text += "  " + Printable(XmlAttribute(field, "name", "field")) + "=" +
                 FieldValueText(XmlAttribute(field, "value", "?"), XmlAttribute(field, "type", "8-bits"),
                                XmlAttribute(field, "format", ""));
     }
-    return text;
+    return Utf8FromBytes(text);
 }
 
 }  // namespace brennic::cli

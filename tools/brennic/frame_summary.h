@@ -16,11 +16,12 @@ namespace brennic::cli {
 XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles);
 
 // wire: one whole frame in wire form; profiles: the folder of profiles.
+// UTF-8 (as the tool's JSON and XML are), control characters escaped.
 std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles);
 
 // A decoded field value as a person reads it: numbers of a field whose
-// format is "decimal" in decimal, control characters escaped (\x0A), so
-// that one frame stays one line.
+// format is "decimal" in decimal, control characters escaped (\x0A, C1
+// too), so that one frame stays one line. 8-bit text, as the value.
 std::string FieldValueText(const std::string& value, const std::string& type, const std::string& format);
 
 }  // namespace brennic::cli

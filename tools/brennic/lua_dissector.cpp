@@ -26,9 +26,11 @@ local function decoded_char(b)
   return string.char(0xC0 + math.floor(b / 64), 0x80 + b % 64)
 end
 
--- The monitor keeps its summary on one line.
+-- The monitor keeps its summary on one line: control characters (C0, DEL,
+-- and C1 as UTF-8 carries them) as \xHH.
+local function escaped(c) return string.format("\\x%02X", c:byte()) end
 local function one_line(text)
-  return (text:gsub("[%z\1-\31\127]", function(c) return string.format("\\x%02X", c:byte()) end))
+  return (text:gsub("[%z\1-\31\127]", escaped):gsub("\194([\128-\159])", escaped))
 end
 
 local function definition_of(id, source_type)
@@ -72,7 +74,7 @@ local function add_fields(tree, logical, length, definition)
     if value == nil and f.kind ~= "none" then
       tree:add(fields.missing, f.name):set_text(f.name .. ": (the frame ends before this field)")
     end
-    summary = summary .. "  " .. f.name .. "=" .. one_line(summary_value or value or "?")
+    summary = summary .. "  " .. one_line(f.name .. "=" .. (summary_value or value or "?"))
     if offset > area or f.width > area - offset then offset = area + 1 else offset = offset + f.width end
   end
   return summary
@@ -122,7 +124,7 @@ function proto.dissector(tvb, pinfo, tree)
   root:add_le(fields.src, logical(3, 3))
   root:add_le(fields.dst, logical(6, 3))
 
-  local summary = (name ~= "" and name or "msg " .. hex(id, 2)) .. "  " .. source .. " -> " .. destination
+  local summary = (name ~= "" and one_line(name) or "msg " .. hex(id, 2)) .. "  " .. source .. " -> " .. destination
   if logical(1, 1):uint() >= 0x80 then summary = summary .. "  ack" end
   local params
   if length > 11 then params = root:add(fields.params, logical(9, length - 11)) else params = root end
@@ -216,7 +218,7 @@ const char* KindName(CatalogField::Kind kind) {
 
 std::string FieldEntry(const CatalogField& field, const std::string& prefix) {
     const std::string abbr = LuaString(prefix + "." + field.filterName);
-    const std::string label = LuaString(field.name);
+    const std::string label = LuaString(field.Label());
     std::string protoField;
     switch (field.kind) {
     case CatalogField::kNumber:
@@ -238,7 +240,7 @@ std::string FieldEntry(const CatalogField& field, const std::string& prefix) {
     case CatalogField::kString: protoField = "ProtoField.string(" + abbr + ", " + label + ")"; break;
     case CatalogField::kNoValue: break;
     }
-    std::string entry = "      { name = " + label + ", type = " + LuaString(field.type) + ", kind = \"" +
+    std::string entry = "      { name = " + LuaString(field.name) + ", type = " + LuaString(field.type) + ", kind = \"" +
                         KindName(field.kind) + "\", width = " + std::to_string(field.width) +
                         (field.decimalInSummary ? ", decimal = true" : "");
     if (!protoField.empty()) entry += ",\n        field = pf(" + protoField + ")";

@@ -1,7 +1,8 @@
 #include "profile_catalog.h"
 
-#include <set>
+#include <filesystem>
 
+#include "cli.h"
 #include "codec/decoded_values.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
@@ -56,12 +57,10 @@ CatalogMessage ReadMessage(const wxXmlNode* definition, std::uint8_t id) {
     char fallback[16];
     std::snprintf(fallback, sizeof fallback, "msg_%02x", id);
     message.filterName = FilterWord(message.name, fallback);
-    std::set<std::string> taken;
+    UniqueWords fieldWords;
     for (const wxXmlNode* child = FirstElementChild(definition); child; child = NextElementSibling(child)) {
         CatalogField field = ReadField(child);
-        const std::string word = FilterWord(field.name, "field");
-        field.filterName = word;
-        for (int n = 2; !taken.insert(field.filterName).second; ++n) field.filterName = word + "_" + std::to_string(n);
+        field.filterName = fieldWords.Take(FilterWord(field.name, "field"));
         message.fields.push_back(std::move(field));
     }
     return message;
@@ -71,25 +70,24 @@ CatalogProfile ReadProfile(const std::string& folder, const std::string& file, b
     CatalogProfile profile;
     profile.file = file;
     const std::string path = folder + "/" + file;
-    if (const XmlDocumentPtr document = LoadXmlFile(path)) {
-        profile.readable = document->GetRoot() != nullptr;
-        if (!standard) profile.filterKey = FilterWord(XmlAttribute(document->GetRoot(), "application", ""), "");
+    std::error_code code;
+    profile.exists = std::filesystem::exists(path, code);
+    profile.problem = ProfileProblem(path);
+    if (profile.Readable() && !standard) {
+        if (const XmlDocumentPtr document = LoadXmlFile(path)) {
+            profile.filterKey = FilterWord(XmlAttribute(document->GetRoot(), "application", ""), "");
+        }
     }
     if (standard) profile.filterKey = "std";
     if (profile.filterKey.empty()) profile.filterKey = FilterWord(file.substr(0, file.rfind('.')), "app");
-    if (!profile.readable) return profile;
-    std::set<std::string> taken;
+    if (!profile.Readable()) return profile;
+    UniqueWords messageWords;
     for (unsigned id = 0; id < 256; ++id) {
         if (IsStandardMessage(static_cast<std::uint8_t>(id)) != standard) continue;
         const wxXmlNode* definition = FindCachedMessage(path, static_cast<std::uint8_t>(id));
         if (definition == nullptr) continue;
         CatalogMessage message = ReadMessage(definition, static_cast<std::uint8_t>(id));
-        if (!taken.insert(message.filterName).second) {
-            char suffix[8];
-            std::snprintf(suffix, sizeof suffix, "_%02x", id);
-            message.filterName += suffix;
-            taken.insert(message.filterName);
-        }
+        message.filterName = messageWords.Take(message.filterName);
         profile.messages.push_back(std::move(message));
     }
     return profile;
@@ -108,11 +106,20 @@ std::string FilterWord(const std::string& text, const std::string& fallback) {
     return word.empty() ? fallback : word;
 }
 
+std::string UniqueWords::Take(const std::string& word) {
+    if (taken_.insert(word).second) return word;
+    for (unsigned long n = 2;; ++n) {
+        std::string candidate = word + "_" + std::to_string(n);
+        if (taken_.insert(candidate).second) return candidate;
+    }
+}
+
 ProfileCatalog ReadProfileCatalog(const std::string& folder) {
     ProfileCatalog catalog;
     catalog.folder = folder;
     catalog.profiles.push_back(ReadProfile(folder, kStandardProfileFile, true));
-    std::set<std::string> keys = {"std"};
+    UniqueWords keys;
+    keys.Take("std");
     for (unsigned type = 0; type < 16; ++type) {
         const std::string file = NodeTypeProfileFile(type);
         int index = -1;
@@ -121,14 +128,29 @@ ProfileCatalog ReadProfileCatalog(const std::string& folder) {
         }
         if (index < 0) {
             CatalogProfile profile = ReadProfile(folder, file, false);
-            const std::string key = profile.filterKey;
-            for (int n = 2; !keys.insert(profile.filterKey).second; ++n) profile.filterKey = key + "_" + std::to_string(n);
+            profile.filterKey = keys.Take(profile.filterKey);
             index = static_cast<int>(catalog.profiles.size());
             catalog.profiles.push_back(std::move(profile));
         }
         catalog.profileOfNodeType[type] = index;
     }
     return catalog;
+}
+
+bool ReadGeneratorCatalog(const std::string& folder, ProfileCatalog& catalog, std::string& error) {
+    catalog = ReadProfileCatalog(folder);
+    const CatalogProfile& standard = catalog.profiles[0];
+    if (!standard.Readable()) {
+        error = "cannot read the standard profile " + folder + "/" + standard.file + ": " + standard.problem;
+        return false;
+    }
+    for (const CatalogProfile& profile : catalog.profiles) {
+        if (profile.exists && !profile.Readable()) {
+            Warn("cannot read the profile " + folder + "/" + profile.file + ": " + profile.problem +
+                 "; its messages are left out");
+        }
+    }
+    return true;
 }
 
 }  // namespace brennic::cli

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,19 +27,25 @@ struct CatalogField {
     std::vector<std::pair<std::uint32_t, std::string>> options;  // choice: value, text
     std::vector<std::string> bits;                               // bit group: label of bit 0, 1, ...
     std::string filterName;  // unique within its message, lower case
+    // The name, or the filter name when the profile gives an empty one:
+    // Wireshark refuses an empty label.
+    std::string Label() const { return name.empty() ? filterName : name; }
 };
 
 struct CatalogMessage {
     std::uint8_t id = 0;
     std::string name;  // "name" attribute; empty when the profile gives none
-    std::string filterName;
+    std::string filterName;  // unique within its profile, lower case
     std::vector<CatalogField> fields;
 };
 
 struct CatalogProfile {
     std::string file;       // file name inside the folder
-    std::string filterKey;  // "std", or the application in lower case
-    bool readable = false;
+    std::string filterKey;  // "std", or the application in lower case; unique in the catalog
+    // Why the file cannot be read (see ProfileProblem); empty when it was.
+    std::string problem;
+    bool exists = false;
+    bool Readable() const { return problem.empty(); }
     std::vector<CatalogMessage> messages;  // by identifier
 };
 
@@ -52,9 +59,27 @@ struct ProfileCatalog {
 
 ProfileCatalog ReadProfileCatalog(const std::string& folder);
 
+// The catalog that `brennic dissector` and `brennic sigrok-decoder` write
+// from: false with error set when the standard profile cannot be read; a
+// warning on stderr names each application profile that exists but cannot
+// be read, whose messages are then left out.
+bool ReadGeneratorCatalog(const std::string& folder, ProfileCatalog& catalog, std::string& error);
+
 // Lower case letters, digits and single underscores: a name that filter
 // languages accept.
 std::string FilterWord(const std::string& text, const std::string& fallback);
+
+// Filter words unique within one scope (the profiles of a catalog, the
+// messages of a profile, the fields of a message): a word already given
+// out gets the first free suffix _2, _3, ..., so that no full filter name
+// of a generated file is ever registered twice.
+class UniqueWords {
+public:
+    std::string Take(const std::string& word);
+
+private:
+    std::set<std::string> taken_;
+};
 
 }  // namespace brennic::cli
 

@@ -20,6 +20,12 @@ def decoded_char(b):
     return chr(b)
 
 
+def one_line(text):
+    # As the monitor writes its lines: control characters (C0, DEL, C1) as
+    # \xHH, so that an annotation never spans lines or drives a terminal.
+    return ''.join('\\x%02X' % ord(c) if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F else c for c in text)
+
+
 def number_text(value, width, hexadecimal):
     return '0x%0*X' % (width * 2, value) if hexadecimal else '%d' % value
 
@@ -85,7 +91,7 @@ class Decoder(srd.Decoder):
             self.samplerate = value
 
     def put_text(self, ss, es, cls, texts):
-        self.put(ss, es, self.out_ann, [cls, texts])
+        self.put(ss, es, self.out_ann, [cls, [one_line(text) for text in texts]])
 
     def silence_samples(self):
         if not self.samplerate:

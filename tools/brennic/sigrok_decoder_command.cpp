@@ -51,9 +51,9 @@ int SigrokDecoderCommand(const Args& args) {
     if (!a.Parse(args, {"--profiles"}, {"--help"}, error)) return Fail(kUsage, error);
     if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
     if (a.Operands().size() != 1) return Fail(kUsage, "sigrok-decoder needs one OUTDIR; see brennic sigrok-decoder --help");
-    const ProfileCatalog catalog = ReadProfileCatalog(a.Value("--profiles", DefaultProfilesFolder()));
-    if (!catalog.profiles[0].readable) {
-        return Fail(kFailure, "cannot read the standard profile " + catalog.folder + "/" + catalog.profiles[0].file);
+    ProfileCatalog catalog;
+    if (!ReadGeneratorCatalog(a.Value("--profiles", DefaultProfilesFolder()), catalog, error)) {
+        return Fail(kFailure, error);
     }
 
     const std::filesystem::path folder = std::filesystem::path(a.Operands()[0]) / kSigrokDecoderId;
