@@ -1,5 +1,6 @@
 // brennic encode: message XML -> the frame as it goes on the wire.
 #include <cstdio>
+#include <memory>
 
 #include "cli.h"
 #include "codec/frame.h"
@@ -7,7 +8,9 @@
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "line_reader.h"
 #include "message_warnings.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -16,13 +19,15 @@ const char kHelp[] =
     "usage: brennic encode [--format FORMAT] [--logical] [--each-line] [FILE|-]\n"
     "\n"
     "Reads one message XML document (from FILE, or standard input) and prints\n"
-    "its frame in wire form: every byte but the checksum inverted.\n"
+    "its frame in wire form: every byte but the checksum inverted. Input of\n"
+    "more than 64 MiB is refused.\n"
     "\n"
     "  --format FORMAT  how each byte is written; \"##\" stands for its two hex\n"
     "                   digits, the text before the first # precedes and the text\n"
     "                   after the last # follows every byte (default \"## \")\n"
     "  --logical        print the logical frame (nothing inverted)\n"
     "  --each-line      every line of the input is one message; one frame a line\n"
+    "                   (read as it comes; a line of more than 64 MiB is refused)\n"
     "\n"
     "Attributes that the encoder cannot take as written are still encoded as the\n"
     "library does, with a warning on stderr: a header attribute that is not a\n"
@@ -33,12 +38,13 @@ const char kHelp[] =
     "example: echo '<message msg=\"40\" sourceaddress=\"000001\" destinationaddress=\"000002\"/>' |\n"
     "         brennic encode --format '0x##, '\n";
 
-void PrintFrame(VondraV3Frame::Record frame, bool logical, const std::string& format) {
+// False once standard output has failed.
+bool PrintFrame(VondraV3Frame::Record frame, bool logical, const std::string& format) {
     const unsigned length = FrameLength(frame.data());
     if (!logical) InvertFrameBody(frame.data(), length);
     std::string line = RenderBytes(frame.data(), length, format);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    return WriteStandardOutput(line);
 }
 
 // One line's message: the streaming encoder when it can, the tree else.
@@ -83,23 +89,27 @@ int EncodeCommand(const Args& args) {
         if (!document) return Fail(kFailure, error);
         WarnAboutMessage(document->GetRoot());
         PrintFrame(VondraV3Frame(*document).GetFrame(), logical, format);
-        return kOk;
+        return kOk;  // standard output is checked on the way out
     }
-    std::string text;
-    if (!ReadInput(input, text, error)) return Fail(kFailure, error);
+    std::FILE* file = OpenInput(input, error);
+    if (file == nullptr) return Fail(kFailure, error);
+    const std::unique_ptr<std::FILE, void (*)(std::FILE*)> closer(file, CloseInput);
+    LineReader lines(file, kMaxInputBytes);
     int status = kOk;
-    std::size_t start = 0;
-    for (int number = 1; start < text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
+    std::string line;
+    for (LineReader::Result result; (result = lines.Next(line)) != LineReader::Result::kEnd;) {
+        const std::string where = "line " + std::to_string(lines.Number());
+        if (result == LineReader::Result::kReadError) return Fail(kFailure, lines.Error());
+        if (result == LineReader::Result::kLineTooLong) {
+            status = Fail(kFailure, where + ": larger than 64 MiB, the most a message text may be");
+            continue;
+        }
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const std::optional<VondraV3Frame::Record> frame = EncodeMessageLine(line, number, error);
-        if (frame) {
-            PrintFrame(*frame, logical, format);
-        } else {
-            status = Fail(kFailure, "line " + std::to_string(number) + ": " + error);
+        const std::optional<VondraV3Frame::Record> frame = EncodeMessageLine(line, static_cast<int>(lines.Number()), error);
+        if (!frame) {
+            status = Fail(kFailure, where + ": " + error);
+        } else if (!PrintFrame(*frame, logical, format)) {
+            return kFailure;  // the reason is told once, on the way out
         }
     }
     return status;
