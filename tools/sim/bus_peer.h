@@ -152,8 +152,6 @@ enum class Echo {
 
 class BusPeer {
 public:
-    // 64 KiB: 15 s of a paced line.
-    static constexpr std::size_t kDefaultQueueLimit = 64u * 1024u;
 
     explicit BusPeer(Echo echo = Echo::kExact);
     ~BusPeer();
@@ -171,7 +169,8 @@ public:
     void SetByteTime(std::chrono::microseconds byteTime);
     // The most bytes waiting to go out at once (a real adapter's buffer is
     // finite too): bytes beyond it are dropped and counted. With pacing, a
-    // host that writes faster than the line carries fills it.
+    // host that writes faster than the line carries fills it. No limit
+    // unless set.
     void SetQueueLimit(std::size_t bytes);
     std::uint64_t DroppedBytes() const;
     // Keeps no record of what the library wrote (Received and Frames stay
@@ -253,7 +252,7 @@ private:
     Clock::time_point lastInput_ {};
     std::deque<Pending> outgoing_;
     std::size_t outgoingBytes_ = 0;
-    std::size_t queueLimit_ = kDefaultQueueLimit;
+    std::size_t queueLimit_ = SIZE_MAX;
     std::uint64_t dropped_ = 0;
     bool keepRecord_ = true;
     Bytes received_;

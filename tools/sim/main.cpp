@@ -68,7 +68,7 @@ void ReportDropsUntilStopped(const brennic::peer::BusPeer& bus, const sigset_t& 
         const std::uint64_t dropped = bus.DroppedBytes();
         if (dropped == 0 || (dropped == told && *when == '\0')) return;
         std::fprintf(stderr, "brennic-sim: %s%llu byte(s) dropped: more came than the line carries (%zu bytes wait at most)\n",
-                     when, static_cast<unsigned long long>(dropped), brennic::peer::BusPeer::kDefaultQueueLimit);
+                     when, static_cast<unsigned long long>(dropped), brennic::sim::kQueueLimitBytes);
         told = dropped;
     };
     const timespec second {1, 0};

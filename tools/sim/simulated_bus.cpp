@@ -135,6 +135,7 @@ bool ConfigureBus(peer::BusPeer& bus, const Options& options, std::vector<peer::
     for (const auto& [address, index] : groups) bus.JoinGroup(address, index);
     bus.SetEcho(options.faults.noEcho ? peer::Echo::kNone : peer::Echo::kExact);
     bus.SetByteTime(options.paced ? kByteTime4800 : std::chrono::microseconds(0));
+    bus.SetQueueLimit(kQueueLimitBytes);
     bus.KeepNoRecord();  // nobody asks, and the simulator runs for days
     for (peer::Node& node : nodes) {
         const bool silent = options.faults.silentNodes.count(node.address) != 0;
