@@ -163,15 +163,6 @@ TEST(BoundedInput, ReplayOfAGigabyteOfEmptyRecordsStaysFlat) {
     EXPECT_LT(run.peakResidentKilobytes, kFlatKilobytes);
 }
 
-long PeakResidentKilobytes(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 TEST(BoundedInput, ThePacedSimulatorDropsWhatItCannotCarryAndSaysSo) {
     // The simulator under the memory limit (prlimit hands its own process
     // over to it).
@@ -204,7 +195,7 @@ TEST(BoundedInput, ThePacedSimulatorDropsWhatItCannotCarryAndSaysSo) {
     ::close(port);
     EXPECT_GT(written, 8 * kMiB) << "the flood was too small to show anything";
     EXPECT_TRUE(sim.WaitForError("byte(s) dropped", 3000)) << sim.Error();
-    const long peak = PeakResidentKilobytes(sim.Pid());
+    const long peak = test::ProcessKilobytes(sim.Pid(), "VmHWM:");
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, test::kSanitizedBuild ? 400 * 1024 : 64 * 1024) << "after " << written << " bytes";
     sim.Interrupt();

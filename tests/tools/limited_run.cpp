@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace brennic::test {
@@ -38,6 +39,15 @@ void Feed(int fd, const Feeder& feed, std::uint64_t& fed) {
 }
 
 }  // namespace
+
+long ProcessKilobytes(int pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    }
+    return -1;
+}
 
 LimitedRunResult RunLimited(const std::string& program, const std::vector<std::string>& args,
                             const LimitedRunOptions& options) {

@@ -36,6 +36,10 @@ struct LimitedRunResult {
 LimitedRunResult RunLimited(const std::string& program, const std::vector<std::string>& args,
                             const LimitedRunOptions& options);
 
+// A memory figure of a running process from /proc/PID/status, in
+// kilobytes ("VmRSS:" now, "VmHWM:" its peak); -1 when there is none.
+long ProcessKilobytes(int pid, const std::string& field);
+
 // Whether this build runs under AddressSanitizer, where address-space
 // limits cannot be used.
 constexpr bool kSanitizedBuild =
