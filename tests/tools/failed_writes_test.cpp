@@ -41,6 +41,20 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
     return files;
 }
 
+// The names of the files that differ between two listings (a file gone,
+// come or changed), so that a failure does not print whole files.
+std::string Changed(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+    std::string names;
+    for (const auto& [name, content] : before) {
+        const auto now = after.find(name);
+        if (now == after.end() || now->second != content) names += name + " ";
+    }
+    for (const auto& entry : after) {
+        if (before.count(entry.first) == 0) names += entry.first + " (new) ";
+    }
+    return names;
+}
+
 // A 64 KiB tmpfs, filled to the last byte by a filler file once the files
 // of a test are in place.
 class SmallDisk {
@@ -94,7 +108,7 @@ TEST(FailedWrites, AWriterOnAFullDiskLeavesTheOldFileAsItWas) {
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_NE(run.err.find("cannot write " + file.string() + ": No space left on device"), std::string::npos)
             << run.err;
-        EXPECT_EQ(Contents(disk.Path()), before) << c.file << ": the old file changed, or a temporary one is left";
+        EXPECT_EQ(Changed(before, Contents(disk.Path())), "") << c.file;
     }
 }
 
@@ -111,7 +125,7 @@ TEST(FailedWrites, TheSigrokPackageOnAFullDiskStaysTheEarlierOne) {
     const RunResult run = RunProgram(kTool, {"sigrok-decoder", disk.Path().string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-    EXPECT_EQ(Contents(disk.Path()), before);
+    EXPECT_EQ(Changed(before, Contents(disk.Path())), "");
 }
 
 TEST(FailedWrites, AForcedCaptureOnAFullDiskLeavesTheOldCapture) {
@@ -128,7 +142,7 @@ TEST(FailedWrites, AForcedCaptureOnAFullDiskLeavesTheOldCapture) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write " + capture.string() + ": No space left on device"), std::string::npos)
         << run.err;
-    EXPECT_EQ(Contents(disk.Path()), before);
+    EXPECT_EQ(Changed(before, Contents(disk.Path())), "");
 }
 
 TEST(FailedWrites, ACaptureTakesItsPlaceWhenTheMonitorStops) {
