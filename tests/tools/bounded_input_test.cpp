@@ -115,7 +115,8 @@ TEST(BoundedInput, AnInputBeyondTheLimitIsRefusedWhereItPassesIt) {
         std::string chunk;
         std::string reason;
     } cases[] = {
-        {{"encode"}, "<message msg=\"40\"/>" + std::string(65536, ' '), "larger than 64 MiB, the most a message text may be"},
+        {{"encode"}, "<message msg=\"40\"/>" + std::string(65536, ' '),
+         "larger than 64 MiB, the most a message text may be"},
         {{"line-vcd", "-"}, "BF F4" + std::string(65536, ' ') + "\n", "larger than 64 MiB, the most line-vcd reads"},
     };
     for (const Case& c : cases) {

@@ -105,7 +105,8 @@ int EncodeCommand(const Args& args) {
             continue;
         }
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const std::optional<VondraV3Frame::Record> frame = EncodeMessageLine(line, static_cast<int>(lines.Number()), error);
+        const std::optional<VondraV3Frame::Record> frame =
+            EncodeMessageLine(line, static_cast<int>(lines.Number()), error);
         if (!frame) {
             status = Fail(kFailure, where + ": " + error);
         } else if (!PrintFrame(*frame, logical, format)) {

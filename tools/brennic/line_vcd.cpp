@@ -63,10 +63,13 @@ void Character(LineVcdWriter::Trace& trace, std::uint8_t value, bool badParity, 
 }  // namespace
 
 LineVcdWriter::LineVcdWriter(LineOptions options, Sink sink)
-    : options_(std::move(options)), sink_(std::move(sink)), trace_(std::make_unique<Trace>(options_.baud == 0 ? 1 : options_.baud)) {
+    : options_(std::move(options)),
+      sink_(std::move(sink)),
+      trace_(std::make_unique<Trace>(options_.baud == 0 ? 1 : options_.baud)) {
     trace_->Text() =
         "$version brennic line-vcd $end\n"
-        "$comment RS485 receiver line, " + std::to_string(options_.baud) + " baud, 8 data bits, odd parity, 1 stop bit $end\n"
+        "$comment RS485 receiver line, " + std::to_string(options_.baud) +
+        " baud, 8 data bits, odd parity, 1 stop bit $end\n"
         "$timescale 1 us $end\n"
         "$scope module bus $end\n"
         "$var wire 1 ! rx $end\n"

@@ -68,7 +68,9 @@ void ReportDropsUntilStopped(const brennic::peer::BusPeer& bus, const sigset_t& 
     auto tell = [&](const char* when) {
         const std::uint64_t dropped = bus.DroppedBytes();
         if (dropped == 0 || (dropped == told && *when == '\0')) return;
-        std::fprintf(stderr, "brennic-sim: %s%llu byte(s) dropped: more came than the line carries (%zu bytes wait at most)\n",
+        std::fprintf(stderr,
+                     "brennic-sim: %s%llu byte(s) dropped: more came than the line carries "
+                     "(%zu bytes wait at most)\n",
                      when, static_cast<unsigned long long>(dropped), brennic::sim::kQueueLimitBytes);
         told = dropped;
     };
