@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,6 +86,45 @@ TEST(BoundedInput, StreamsOfLinesGoThroughOneLineAtATime) {
             EXPECT_NE(run.outStart.substr(0, one).find("name=\"GET_NODE_ADDR\""), std::string::npos) << c.args[0];
             EXPECT_EQ(run.outBytes, lines * one) << c.args[0];
         }
+    }
+}
+
+// Streaming also means answering a line before the input ends: a pipeline
+// from a live source gets each answer as its line comes.
+TEST(BoundedInput, EachLineIsAnsweredWhileTheInputStaysOpen) {
+    ::signal(SIGPIPE, SIG_IGN);
+    for (const auto& [args, line] : {std::pair<std::vector<std::string>, std::string>{
+                                         {"encode", "--each-line"}, "<message msg=\"40\"/>\n"},
+                                     {{"decode", "-"}, "BF F4 FF FE FF FF FD FF FF 08 A9\n"}}) {
+        int in[2], out[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        std::vector<char*> argv = {const_cast<char*>(kTool.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::execv(kTool.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ASSERT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        std::string answer;
+        pollfd watch {out[0], POLLIN, 0};
+        char chunk[4096];
+        while (answer.find('\n') == std::string::npos && ::poll(&watch, 1, 10000) > 0) {
+            const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+            if (n <= 0) break;
+            answer.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(in[1]);  // only now does the input end
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_NE(answer.find('\n'), std::string::npos) << args[0] << ": no answer while the input was open";
     }
 }
 

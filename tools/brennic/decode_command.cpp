@@ -65,6 +65,7 @@ int DecodeCommand(const Args& args) {
         return kOk;  // standard output is checked on the way out
     }
     LineReader lines(stdin, kMaxInputBytes);
+    lines.BeforeReading([] { FlushStandardOutput(); });
     std::string line;
     int status = kOk;
     for (LineReader::Result result; (result = lines.Next(line)) != LineReader::Result::kEnd;) {

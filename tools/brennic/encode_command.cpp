@@ -95,6 +95,7 @@ int EncodeCommand(const Args& args) {
     if (file == nullptr) return Fail(kFailure, error);
     const std::unique_ptr<std::FILE, void (*)(std::FILE*)> closer(file, CloseInput);
     LineReader lines(file, kMaxInputBytes);
+    lines.BeforeReading([] { FlushStandardOutput(); });
     int status = kOk;
     std::string line;
     for (LineReader::Result result; (result = lines.Next(line)) != LineReader::Result::kEnd;) {

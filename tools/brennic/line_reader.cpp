@@ -1,20 +1,30 @@
 #include "line_reader.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 namespace brennic::cli {
 
+// What is there, not a full buffer: a line that came through a pipe or
+// from a terminal is answered at once, not after 64 KiB more.
 bool LineReader::Fill() {
     if (ended_) return false;
     start_ = 0;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), input_);
-    if (end_ == 0) {
+    end_ = 0;
+    if (beforeReading_) beforeReading_();
+    for (;;) {
+        const auto n = ::read(::fileno(input_), buffer_.data(), static_cast<unsigned>(buffer_.size()));
+        if (n > 0) {
+            end_ = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
         ended_ = true;
-        if (std::ferror(input_)) error_ = std::string("cannot read the input: ") + std::strerror(errno);
+        if (n < 0) error_ = std::string("cannot read the input: ") + std::strerror(errno);
         return false;
     }
-    return true;
 }
 
 LineReader::Result LineReader::Next(std::string& line) {

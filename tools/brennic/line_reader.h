@@ -1,11 +1,13 @@
 // Reads a stream of lines one line at a time, so that a command working
 // line by line holds one line, never the whole input: it runs with the same
-// memory on endless input as on one line.
+// memory on endless input as on one line. It reads the stream's descriptor
+// itself: nothing else may read the stream through stdio.
 #ifndef BRENNIC_TOOLS_LINE_READER_H
 #define BRENNIC_TOOLS_LINE_READER_H
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ public:
         : input_(input), maxLineBytes_(maxLineBytes), maxInputBytes_(maxInputBytes) {}
 
     Result Next(std::string& line);
+    // Called before each read of the stream, which may wait for more input:
+    // the place to flush what was answered so far.
+    void BeforeReading(std::function<void()> hook) { beforeReading_ = std::move(hook); }
     // The number of the line Next gave last, from 1.
     long Number() const { return number_; }
     const std::string& Error() const { return error_; }
@@ -43,6 +48,7 @@ private:
     std::size_t end_ = 0;
     bool ended_ = false;
     std::string error_;
+    std::function<void()> beforeReading_;
 };
 
 }  // namespace brennic::cli
