@@ -128,21 +128,24 @@ TEST(FailedWrites, TheSigrokPackageOnAFullDiskStaysTheEarlierOne) {
     EXPECT_EQ(Changed(before, Contents(disk.Path())), "");
 }
 
-TEST(FailedWrites, AForcedCaptureOnAFullDiskLeavesTheOldCapture) {
-    SmallDisk disk;
-    SKIP_WITHOUT_MOUNT(disk);
-    const fs::path capture = disk.Path() / "bus.pcap";
-    std::ofstream(capture, std::ios::binary) << "an earlier capture";
-    disk.Fill();
-    const auto before = Contents(disk.Path());
-    peer::BusPeer bus(peer::Echo::kNone);
-    ASSERT_TRUE(bus.Ready());
-    const RunResult run =
-        RunProgram(kTool, {"monitor", "--port", bus.DevicePath(), "--pcap", capture.string(), "--force"}, "", 10000);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write " + capture.string() + ": No space left on device"), std::string::npos)
-        << run.err;
-    EXPECT_EQ(Changed(before, Contents(disk.Path())), "");
+TEST(FailedWrites, ACaptureOnAFullDiskLeavesNoFileAndTheOldCaptureAsItWas) {
+    for (const bool existing : {true, false}) {
+        SmallDisk disk;
+        SKIP_WITHOUT_MOUNT(disk);
+        const fs::path capture = disk.Path() / "bus.pcap";
+        if (existing) std::ofstream(capture, std::ios::binary) << "an earlier capture";
+        disk.Fill();
+        const auto before = Contents(disk.Path());
+        peer::BusPeer bus(peer::Echo::kNone);
+        ASSERT_TRUE(bus.Ready());
+        std::vector<std::string> args = {"monitor", "--port", bus.DevicePath(), "--pcap", capture.string()};
+        if (existing) args.push_back("--force");
+        const RunResult run = RunProgram(kTool, args, "", 10000);
+        EXPECT_EQ(run.status, 1) << existing;
+        EXPECT_NE(run.err.find("cannot write " + capture.string() + ": No space left on device"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(Changed(before, Contents(disk.Path())), "") << existing;
+    }
 }
 
 TEST(FailedWrites, ACaptureTakesItsPlaceWhenTheMonitorStops) {
