@@ -7,7 +7,7 @@
 #include "codec/send.h"
 #include "commands.h"
 #include "frame_check.h"
-#include "line_reader.h"
+#include "each_line.h"
 #include "standard_output.h"
 
 namespace brennic::cli {
@@ -64,25 +64,10 @@ int DecodeCommand(const Args& args) {
         WriteStandardOutput(out + "\n");
         return kOk;  // standard output is checked on the way out
     }
-    LineReader lines(stdin, kMaxInputBytes);
-    lines.BeforeReading([] { FlushStandardOutput(); });
-    std::string line;
-    int status = kOk;
-    for (LineReader::Result result; (result = lines.Next(line)) != LineReader::Result::kEnd;) {
-        const std::string where = "line " + std::to_string(lines.Number());
-        if (result == LineReader::Result::kReadError) return Fail(kFailure, lines.Error());
-        if (result == LineReader::Result::kLineTooLong) {
-            status = Fail(kFailure, where + ": larger than 64 MiB, the most a line may be");
-            continue;
-        }
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!DecodeOne(line, profiles, out, error)) {
-            status = Fail(kFailure, where + ": " + error);
-        } else if (!WriteStandardOutput(out + "\n")) {
-            return kFailure;  // the reason is told once, on the way out
-        }
-    }
-    return status;
+    return AnswerEachLine(stdin, "larger than 64 MiB, the most a line may be",
+                          [&](const std::string& line, long, std::string& answer, std::string& why) {
+                              return DecodeOne(line, profiles, answer, why);
+                          });
 }
 
 }  // namespace brennic::cli

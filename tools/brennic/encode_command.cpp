@@ -8,7 +8,7 @@
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
 #include "commands.h"
-#include "line_reader.h"
+#include "each_line.h"
 #include "message_warnings.h"
 #include "standard_output.h"
 
@@ -38,13 +38,10 @@ const char kHelp[] =
     "example: echo '<message msg=\"40\" sourceaddress=\"000001\" destinationaddress=\"000002\"/>' |\n"
     "         brennic encode --format '0x##, '\n";
 
-// False once standard output has failed.
-bool PrintFrame(VondraV3Frame::Record frame, bool logical, const std::string& format) {
+std::string FrameLine(VondraV3Frame::Record frame, bool logical, const std::string& format) {
     const unsigned length = FrameLength(frame.data());
     if (!logical) InvertFrameBody(frame.data(), length);
-    std::string line = RenderBytes(frame.data(), length, format);
-    line += '\n';
-    return WriteStandardOutput(line);
+    return RenderBytes(frame.data(), length, format);
 }
 
 // One line's message: the streaming encoder when it can, the tree else.
@@ -88,33 +85,19 @@ int EncodeCommand(const Args& args) {
         const XmlDocumentPtr document = ReadMessageInput(input, error);
         if (!document) return Fail(kFailure, error);
         WarnAboutMessage(document->GetRoot());
-        PrintFrame(VondraV3Frame(*document).GetFrame(), logical, format);
+        WriteStandardOutput(FrameLine(VondraV3Frame(*document).GetFrame(), logical, format) + "\n");
         return kOk;  // standard output is checked on the way out
     }
     std::FILE* file = OpenInput(input, error);
     if (file == nullptr) return Fail(kFailure, error);
     const std::unique_ptr<std::FILE, void (*)(std::FILE*)> closer(file, CloseInput);
-    LineReader lines(file, kMaxInputBytes);
-    lines.BeforeReading([] { FlushStandardOutput(); });
-    int status = kOk;
-    std::string line;
-    for (LineReader::Result result; (result = lines.Next(line)) != LineReader::Result::kEnd;) {
-        const std::string where = "line " + std::to_string(lines.Number());
-        if (result == LineReader::Result::kReadError) return Fail(kFailure, lines.Error());
-        if (result == LineReader::Result::kLineTooLong) {
-            status = Fail(kFailure, where + ": larger than 64 MiB, the most a message text may be");
-            continue;
-        }
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const std::optional<VondraV3Frame::Record> frame =
-            EncodeMessageLine(line, static_cast<int>(lines.Number()), error);
-        if (!frame) {
-            status = Fail(kFailure, where + ": " + error);
-        } else if (!PrintFrame(*frame, logical, format)) {
-            return kFailure;  // the reason is told once, on the way out
-        }
-    }
-    return status;
+    return AnswerEachLine(file, "larger than 64 MiB, the most a message text may be",
+                          [&](const std::string& line, long number, std::string& answer, std::string& why) {
+                              const std::optional<VondraV3Frame::Record> frame =
+                                  EncodeMessageLine(line, static_cast<int>(number), why);
+                              if (frame) answer = FrameLine(*frame, logical, format);
+                              return frame.has_value();
+                          });
 }
 
 }  // namespace brennic::cli
