@@ -181,10 +181,13 @@ TEST(BoundedInput, AFileBeyondTheLimitIsRefusedWithoutBeingRead) {
         // 2 GB of holes: no disk space, all of it for the reader.
         ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(2048 * kMiB)), 0);
     }
-    const test::LimitedRunResult run = RunLimited(kTool, {"encode", big}, LimitedRunOptions());
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("larger than 64 MiB"), std::string::npos) << run.err;
-    EXPECT_LT(run.peakResidentKilobytes, kFlatKilobytes);
+    for (const auto& [program, args] : {std::pair<std::string, std::vector<std::string>>{kTool, {"encode", big}},
+                                        {kSim, {"--replies", big}}}) {
+        const test::LimitedRunResult run = RunLimited(program, args, LimitedRunOptions());
+        EXPECT_EQ(run.status, 1) << args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find("larger than 64 MiB"), std::string::npos) << args[0] << ": " << run.err;
+        EXPECT_LT(run.peakResidentKilobytes, kFlatKilobytes) << args[0];
+    }
 }
 
 TEST(BoundedInput, ReplayOfAGigabyteOfEmptyRecordsStaysFlat) {
