@@ -12,6 +12,7 @@
 #include "bus_peer.h"
 #include "child_process.h"
 #include "codec/temp_dir.h"
+#include "limited_run.h"
 
 namespace brennic {
 namespace {
@@ -75,15 +76,6 @@ TEST(ToolMonitor, ReportsFramesGarbageAndBadChecksumsAndWritesPcap) {
     }
 }
 
-long ResidentKilobytes(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 TEST(ToolMonitor, MemoryStaysFlatOverALongRun) {
     peer::BusPeer bus(peer::Echo::kNone);
     ASSERT_TRUE(bus.Ready());
@@ -104,9 +96,9 @@ TEST(ToolMonitor, MemoryStaysFlatOverALongRun) {
     for (int line = 1; line < kFrames; ++line) {
         if (monitor.ReadLine(20000).empty()) break;
         lines = line;
-        if (line == 4000) early = ResidentKilobytes(monitor.Pid());
+        if (line == 4000) early = test::ProcessKilobytes(monitor.Pid(), "VmRSS:");
         // Well before the end: the monitor runs ahead of us by a pipe's worth of lines.
-        if (line == kFrames - 2000) late = ResidentKilobytes(monitor.Pid());
+        if (line == kFrames - 2000) late = test::ProcessKilobytes(monitor.Pid(), "VmRSS:");
     }
     ASSERT_EQ(monitor.Wait(60000), 0) << monitor.Error() << " after " << lines << " lines";
     ASSERT_GT(early, 0);

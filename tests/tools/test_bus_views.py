@@ -110,9 +110,10 @@ class BusViews(unittest.TestCase):
             assert tap.startswith('/dev/'), sim.stderr.read()
             monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap, '--pcap', capture],
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            deadline = time.time() + 10
-            while time.time() < deadline and not os.path.exists(capture):
-                time.sleep(0.05)
+            # The capture takes its place when the monitor stops; it listens
+            # once it says so.
+            said = monitor.stderr.readline()
+            assert 'listening on' in said, said
             time.sleep(0.3)
             port = os.open(device, os.O_RDWR | os.O_NOCTTY)
             tty.setraw(port)

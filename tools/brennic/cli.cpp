@@ -2,11 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "brennic.h"
 #include "codec/host_files.h"
@@ -112,33 +111,41 @@ std::string VersionText() {
     return std::string(programName) + " " + BRENNIC_VERSION_STRING + "\n";
 }
 
-bool ReadInput(const std::string& name, std::string& content, std::string& error) {
-    if (name.empty() || name == "-") {
-        char chunk[65536];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) content.append(chunk, n);
-        return true;
-    }
+std::FILE* OpenInput(const std::string& name, std::string& error) {
+    if (name.empty() || name == "-") return stdin;
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::FILE* file = nullptr;
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (file = std::fopen(name.c_str(), "rb")) == nullptr) {
         error = "cannot read " + name + ": not a readable file";
-        return false;
     }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        error = "cannot read " + name;
-        return false;
+    return file;
+}
+
+void CloseInput(std::FILE* file) {
+    if (file != nullptr && file != stdin) std::fclose(file);
+}
+
+bool ReadInput(const std::string& name, std::size_t limit, std::string& content, std::string& error) {
+    std::FILE* file = OpenInput(name, error);
+    if (file == nullptr) return false;
+    const bool fromStandardInput = file == stdin;
+    char chunk[65536];
+    while (content.size() <= limit) {
+        const std::size_t n = std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - content.size()), file);
+        if (n == 0) break;
+        content.append(chunk, n);
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    content = text.str();
-    return true;
+    const bool failed = std::ferror(file) != 0;
+    CloseInput(file);
+    if (failed) error = "cannot read " + (fromStandardInput ? std::string("the input") : name);
+    return !failed;
 }
 
 XmlDocumentPtr ReadMessageInput(const std::string& name, std::string& error) {
     std::string text;
-    if (!ReadInput(name, text, error)) return nullptr;
-    if (text.size() > kMaxXmlTextBytes) {
+    if (!ReadInput(name, kMaxInputBytes, text, error)) return nullptr;
+    if (text.size() > kMaxInputBytes) {
         error = "the input is larger than 64 MiB, the most a message text may be";
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #define BRENNIC_TOOLS_CLI_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,19 @@ void Warn(const std::string& message);
 // "<program> <version>" and the library's version, for --version.
 std::string VersionText();
 
-// The whole content of a file, or of standard input for "-" or "".
-bool ReadInput(const std::string& name, std::string& content, std::string& error);
+// The most any input of the tools may be, as for the library's XML texts.
+constexpr std::size_t kMaxInputBytes = kMaxXmlTextBytes;
+
+// Standard input for "-" or "", else the regular file of that name; null
+// with error set when it cannot be read. CloseInput leaves standard input
+// open.
+std::FILE* OpenInput(const std::string& name, std::string& error);
+void CloseInput(std::FILE* file);
+
+// The whole content of a file, or of standard input for "-" or "". Reading
+// stops once the content passes limit bytes: content then holds limit + 1
+// bytes, and the caller refuses it.
+bool ReadInput(const std::string& name, std::size_t limit, std::string& content, std::string& error);
 
 // A message XML document from a file or standard input; null with error
 // set when it cannot be read, does not parse or is not a <message>.

@@ -1,6 +1,5 @@
 // brennic decode: wire bytes -> checked frame -> message XML.
 #include <cstdio>
-#include <sstream>
 
 #include "cli.h"
 #include "codec/frame.h"
@@ -8,6 +7,8 @@
 #include "codec/send.h"
 #include "commands.h"
 #include "frame_check.h"
+#include "each_line.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -18,7 +19,7 @@ const char kHelp[] =
     "Checks one frame given in wire form (the bytes as arguments; any\n"
     "separators, 0x prefixes allowed) and prints it as message XML, with the\n"
     "fields of its profile. With - or no bytes, reads one frame per line from\n"
-    "standard input.\n"
+    "standard input (lines of more than 64 MiB are refused).\n"
     "\n"
     "  --profiles DIR  folder of the profiles (default: Profiles beside the program);\n"
     "                  standard messages (40-7F) use BrennicMessages_R0.7.xml, the\n"
@@ -60,25 +61,13 @@ int DecodeCommand(const Args& args) {
         std::string text;
         for (const std::string& operand : operands) text += operand + " ";
         if (!DecodeOne(text, profiles, out, error)) return Fail(kFailure, error);
-        std::fputs(out.c_str(), stdout);
-        std::fputs("\n", stdout);
-        return kOk;
+        WriteStandardOutput(out + "\n");
+        return kOk;  // standard output is checked on the way out
     }
-    std::string input;
-    if (!ReadInput("-", input, error)) return Fail(kFailure, error);
-    std::istringstream lines(input);
-    std::string line;
-    int status = kOk;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (DecodeOne(line, profiles, out, error)) {
-            std::fputs(out.c_str(), stdout);
-            std::fputs("\n", stdout);
-        } else {
-            status = Fail(kFailure, "line " + std::to_string(number) + ": " + error);
-        }
-    }
-    return status;
+    return AnswerEachLine(stdin, "larger than 64 MiB, the most a line may be",
+                          [&](const std::string& line, long, std::string& answer, std::string& why) {
+                              return DecodeOne(line, profiles, answer, why);
+                          });
 }
 
 }  // namespace brennic::cli

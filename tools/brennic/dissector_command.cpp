@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "generated_text.h"
 #include "lua_dissector.h"
+#include "output_file.h"
 #include "profile_catalog.h"
 
 namespace brennic::cli {
@@ -37,7 +38,7 @@ int DissectorCommand(const Args& args) {
     if (!ReadGeneratorCatalog(a.Value("--profiles", DefaultProfilesFolder()), catalog, error)) {
         return Fail(kFailure, error);
     }
-    if (!WriteTextFile(a.Value("--output"), LuaDissector(catalog), error)) return Fail(kFailure, error);
+    if (!WriteOutputFile(a.Value("--output"), LuaDissector(catalog), error)) return Fail(kFailure, error);
     return kOk;
 }
 

@@ -1,5 +1,6 @@
 // brennic encode: message XML -> the frame as it goes on the wire.
 #include <cstdio>
+#include <memory>
 
 #include "cli.h"
 #include "codec/frame.h"
@@ -7,7 +8,9 @@
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "each_line.h"
 #include "message_warnings.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -16,13 +19,15 @@ const char kHelp[] =
     "usage: brennic encode [--format FORMAT] [--logical] [--each-line] [FILE|-]\n"
     "\n"
     "Reads one message XML document (from FILE, or standard input) and prints\n"
-    "its frame in wire form: every byte but the checksum inverted.\n"
+    "its frame in wire form: every byte but the checksum inverted. Input of\n"
+    "more than 64 MiB is refused.\n"
     "\n"
     "  --format FORMAT  how each byte is written; \"##\" stands for its two hex\n"
     "                   digits, the text before the first # precedes and the text\n"
     "                   after the last # follows every byte (default \"## \")\n"
     "  --logical        print the logical frame (nothing inverted)\n"
     "  --each-line      every line of the input is one message; one frame a line\n"
+    "                   (read as it comes; a line of more than 64 MiB is refused)\n"
     "\n"
     "Attributes that the encoder cannot take as written are still encoded as the\n"
     "library does, with a warning on stderr: a header attribute that is not a\n"
@@ -33,12 +38,10 @@ const char kHelp[] =
     "example: echo '<message msg=\"40\" sourceaddress=\"000001\" destinationaddress=\"000002\"/>' |\n"
     "         brennic encode --format '0x##, '\n";
 
-void PrintFrame(VondraV3Frame::Record frame, bool logical, const std::string& format) {
+std::string FrameLine(VondraV3Frame::Record frame, bool logical, const std::string& format) {
     const unsigned length = FrameLength(frame.data());
     if (!logical) InvertFrameBody(frame.data(), length);
-    std::string line = RenderBytes(frame.data(), length, format);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    return RenderBytes(frame.data(), length, format);
 }
 
 // One line's message: the streaming encoder when it can, the tree else.
@@ -82,27 +85,19 @@ int EncodeCommand(const Args& args) {
         const XmlDocumentPtr document = ReadMessageInput(input, error);
         if (!document) return Fail(kFailure, error);
         WarnAboutMessage(document->GetRoot());
-        PrintFrame(VondraV3Frame(*document).GetFrame(), logical, format);
-        return kOk;
+        WriteStandardOutput(FrameLine(VondraV3Frame(*document).GetFrame(), logical, format) + "\n");
+        return kOk;  // standard output is checked on the way out
     }
-    std::string text;
-    if (!ReadInput(input, text, error)) return Fail(kFailure, error);
-    int status = kOk;
-    std::size_t start = 0;
-    for (int number = 1; start < text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const std::optional<VondraV3Frame::Record> frame = EncodeMessageLine(line, number, error);
-        if (frame) {
-            PrintFrame(*frame, logical, format);
-        } else {
-            status = Fail(kFailure, "line " + std::to_string(number) + ": " + error);
-        }
-    }
-    return status;
+    std::FILE* file = OpenInput(input, error);
+    if (file == nullptr) return Fail(kFailure, error);
+    const std::unique_ptr<std::FILE, void (*)(std::FILE*)> closer(file, CloseInput);
+    return AnswerEachLine(file, "larger than 64 MiB, the most a message text may be",
+                          [&](const std::string& line, long number, std::string& answer, std::string& why) {
+                              const std::optional<VondraV3Frame::Record> frame =
+                                  EncodeMessageLine(line, static_cast<int>(number), why);
+                              if (frame) answer = FrameLine(*frame, logical, format);
+                              return frame.has_value();
+                          });
 }
 
 }  // namespace brennic::cli

@@ -46,30 +46,6 @@ std::string PythonString(const std::string& text8bit) {
     return out + "'";
 }
 
-bool WriteTextFile(const std::string& path, const std::string& content, std::string& error) {
-    if (path.empty() || path == "-") {
-        if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() || std::fflush(stdout) != 0) {
-            error = std::string("cannot write to standard output: ") + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    struct stat before {};
-    const bool existed = ::stat(path.c_str(), &before) == 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const int savedErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed) return true;
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : savedErrno);
-    if (!existed) std::remove(path.c_str());
-    return false;
-}
-
 std::vector<std::string> WithLongOutputOption(std::vector<std::string> args) {
     for (std::string& arg : args) {
         if (arg == "-o") arg = "--output";

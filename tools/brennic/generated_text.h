@@ -15,11 +15,6 @@ std::string LuaString(const std::string& text8bit);
 // Latin-1); the same bytes as \xHH escapes.
 std::string PythonString(const std::string& text8bit);
 
-// Writes content to path ("-" or empty: standard output). A failed write
-// leaves an error text; the partial file is removed only when this call
-// created it.
-bool WriteTextFile(const std::string& path, const std::string& content, std::string& error);
-
 // The arguments with "-o" spelt "--output", for the commands that write a
 // file the way compilers do.
 std::vector<std::string> WithLongOutputOption(std::vector<std::string> args);

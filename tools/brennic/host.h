@@ -24,6 +24,21 @@ void LocalTime(std::time_t seconds, std::tm& local);
 // on failure.
 int OpenForWriting(const std::string& path, int creationFlags);
 
+// The running program's process id.
+int ProcessId();
+
+// Gives the file open as fd the permissions of the file at path, which it
+// is about to replace.
+void TakePermissionsOf(const std::string& path, int fd);
+
+// Puts what was written to fd on the disk; false and errno set on failure.
+bool SyncToDisk(int fd);
+
+// Moves the complete file from to its place to: over a file that is there
+// when replace is set, else only where nothing is (a file that appeared in
+// the meantime is kept). False with error set, from left where it was.
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace, std::string& error);
+
 // Calls handler when the user asks the program to stop (Ctrl-C).
 void OnStopRequest(void (*handler)(int));
 

@@ -4,6 +4,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -68,11 +73,42 @@ int OpenForWriting(const std::string& path, int creationFlags) {
     return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | creationFlags, 0666);
 }
 
+int ProcessId() { return static_cast<int>(::getpid()); }
+
+void TakePermissionsOf(const std::string& path, int fd) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) ::fchmod(fd, info.st_mode & 07777);
+}
+
+bool SyncToDisk(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace, std::string& error) {
+    if (replace) {
+        if (::rename(from.c_str(), to.c_str()) == 0) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    // link() never replaces; a folder that takes no hard links gets a
+    // rename after a last look, which is as close as it allows.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EEXIST) {
+        struct stat info {};
+        if (::lstat(to.c_str(), &info) != 0 && ::rename(from.c_str(), to.c_str()) == 0) return true;
+        if (errno == ENOENT) errno = EEXIST;
+    }
+    error = errno == EEXIST ? to + " appeared in the meantime and is kept" : std::strerror(errno);
+    return false;
+}
+
 void OnStopRequest(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // a closed terminal, too, ends in order
 }
 
 }  // namespace brennic::cli

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <csignal>
+#include <string>
 
 namespace brennic::cli {
 
@@ -26,6 +27,21 @@ void LocalTime(std::time_t seconds, std::tm& local) { localtime_s(&local, &secon
 
 int OpenForWriting(const std::string& path, int creationFlags) {
     return ::_open(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT | creationFlags, _S_IREAD | _S_IWRITE);
+}
+
+int ProcessId() { return static_cast<int>(::GetCurrentProcessId()); }
+
+void TakePermissionsOf(const std::string&, int) {}
+
+bool SyncToDisk(int fd) { return ::_commit(fd) == 0; }
+
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace, std::string& error) {
+    if (::MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return true;
+    const DWORD code = ::GetLastError();
+    error = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS
+                ? to + " appeared in the meantime and is kept"
+                : "Windows error " + std::to_string(code);
+    return false;
 }
 
 void OnStopRequest(void (*handler)(int)) {

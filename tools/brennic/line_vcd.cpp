@@ -1,9 +1,8 @@
 #include "line_vcd.h"
 
 namespace brennic::cli {
-namespace {
 
-class Trace {
+class LineVcdWriter::Trace {
 public:
     explicit Trace(unsigned baud) : baud_(baud) {}
     // Holds the line at level for bits bit times, starting now.
@@ -18,7 +17,9 @@ public:
         bitStart_ = now_;
         bitsSent_ = 0;
     }
-    std::string Text() const { return text_ + "#" + std::to_string(now_) + "\n"; }
+    void End() { text_ += "#" + std::to_string(now_) + "\n"; }
+    // What is written and not yet passed on.
+    std::string& Text() { return text_; }
 
 private:
     void Level(int level) {
@@ -36,6 +37,8 @@ private:
     std::string text_;
 };
 
+namespace {
+
 bool HasFault(const LineOptions& options, LineFault::Kind kind, std::size_t frame, std::size_t byte) {
     for (const LineFault& fault : options.faults) {
         if (fault.kind == kind && fault.frame == frame && fault.byte == byte) return true;
@@ -43,7 +46,7 @@ bool HasFault(const LineOptions& options, LineFault::Kind kind, std::size_t fram
     return false;
 }
 
-void Character(Trace& trace, std::uint8_t value, bool badParity, bool badStop) {
+void Character(LineVcdWriter::Trace& trace, std::uint8_t value, bool badParity, bool badStop) {
     trace.Bits(0, 1);
     int ones = 0;
     for (int bit = 0; bit < 8; ++bit) {
@@ -59,26 +62,47 @@ void Character(Trace& trace, std::uint8_t value, bool badParity, bool badStop) {
 
 }  // namespace
 
-std::string LineVcd(const std::vector<std::vector<std::uint8_t>>& frames, const LineOptions& options) {
-    std::string header =
+LineVcdWriter::LineVcdWriter(LineOptions options, Sink sink)
+    : options_(std::move(options)),
+      sink_(std::move(sink)),
+      trace_(std::make_unique<Trace>(options_.baud == 0 ? 1 : options_.baud)) {
+    trace_->Text() =
         "$version brennic line-vcd $end\n"
-        "$comment RS485 receiver line, " + std::to_string(options.baud) + " baud, 8 data bits, odd parity, 1 stop bit $end\n"
+        "$comment RS485 receiver line, " + std::to_string(options_.baud) +
+        " baud, 8 data bits, odd parity, 1 stop bit $end\n"
         "$timescale 1 us $end\n"
         "$scope module bus $end\n"
         "$var wire 1 ! rx $end\n"
         "$upscope $end\n"
         "$enddefinitions $end\n"
         "#0\n$dumpvars\n1!\n$end\n";
-    Trace trace(options.baud == 0 ? 1 : options.baud);
-    trace.Idle(options.gapMicroseconds);
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        for (std::size_t b = 0; b < frames[f].size(); ++b) {
-            Character(trace, frames[f][b], HasFault(options, LineFault::kParity, f, b),
-                      HasFault(options, LineFault::kFraming, f, b));
-        }
-        trace.Idle(options.gapMicroseconds);
+    trace_->Idle(options_.gapMicroseconds);
+}
+
+LineVcdWriter::~LineVcdWriter() = default;
+
+bool LineVcdWriter::Frame(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t f = frames_++;
+    for (std::size_t b = 0; b < bytes.size(); ++b) {
+        Character(*trace_, bytes[b], HasFault(options_, LineFault::kParity, f, b),
+                  HasFault(options_, LineFault::kFraming, f, b));
     }
-    return header + trace.Text();
+    trace_->Idle(options_.gapMicroseconds);
+    return Pass(false);
+}
+
+bool LineVcdWriter::Finish() {
+    trace_->End();
+    return Pass(true);
+}
+
+bool LineVcdWriter::Pass(bool all) {
+    constexpr std::size_t kPieceBytes = 64 * 1024;
+    std::string& text = trace_->Text();
+    if (text.empty() || (!all && text.size() < kPieceBytes)) return true;
+    const bool passed = sink_(text);
+    text.clear();
+    return passed;
 }
 
 }  // namespace brennic::cli

@@ -6,6 +6,8 @@
 #define BRENNIC_TOOLS_LINE_VCD_H
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,34 @@ struct LineOptions {
     std::vector<LineFault> faults;          // a parity bit flipped, a stop bit low
 };
 
-// The trace, with a timescale of 1 us and one signal named rx.
-std::string LineVcd(const std::vector<std::vector<std::uint8_t>>& frames, const LineOptions& options);
+// The trace, with a timescale of 1 us and one signal named rx, written one
+// frame at a time: its text goes to the sink in pieces of some kilobytes,
+// so that a trace of any length takes the same memory.
+class LineVcdWriter {
+public:
+    // False from the sink stops the writing.
+    using Sink = std::function<bool(const std::string& text)>;
+    LineVcdWriter(LineOptions options, Sink sink);
+    ~LineVcdWriter();
+    LineVcdWriter(const LineVcdWriter&) = delete;
+    LineVcdWriter& operator=(const LineVcdWriter&) = delete;
+
+    // The next frame's bytes as they go on the line; false when the sink
+    // failed.
+    bool Frame(const std::vector<std::uint8_t>& bytes);
+    // The silence after the last frame and the end of the trace.
+    bool Finish();
+    std::size_t Frames() const { return frames_; }
+
+    class Trace;  // the line's levels in time, as VCD text
+
+private:
+    bool Pass(bool all);
+    LineOptions options_;
+    Sink sink_;
+    std::unique_ptr<Trace> trace_;
+    std::size_t frames_ = 0;
+};
 
 }  // namespace brennic::cli
 

@@ -1,12 +1,13 @@
 // brennic line-vcd: frames -> a VCD trace of the receiver line.
 #include <cstdio>
-#include <sstream>
 
 #include "cli.h"
 #include "codec/numbers.h"
 #include "commands.h"
 #include "generated_text.h"
+#include "line_reader.h"
 #include "line_vcd.h"
+#include "output_file.h"
 
 namespace brennic::cli {
 namespace {
@@ -20,7 +21,7 @@ const char kHelp[] =
     "the sigrok decoder of `brennic sigrok-decoder` and for PulseView. The\n"
     "bytes are taken as given and not checked, so bad checksums and garbage\n"
     "can be drawn too. One frame as arguments; with - or no bytes, one frame\n"
-    "per line from standard input.\n"
+    "per line from standard input, read as it comes up to 64 MiB.\n"
     "\n"
     "  --gap MS             silence before, between and after frames (default 20)\n"
     "  --baud N             bit rate (default 4800)\n"
@@ -53,24 +54,35 @@ bool ReadFaults(const Arguments& a, const char* option, LineFault::Kind kind, st
     return true;
 }
 
-bool ReadFrames(const Arguments& a, std::vector<std::vector<std::uint8_t>>& frames, std::string& error) {
+// Draws the frames of the operands, or of standard input one line at a
+// time, which is read only up to the input limit.
+bool DrawFrames(const Arguments& a, LineVcdWriter& vcd, std::string& error) {
+    std::vector<std::uint8_t> bytes;
     const Args& operands = a.Operands();
-    std::string input;
     if (!operands.empty() && !(operands.size() == 1 && operands[0] == "-")) {
-        for (const std::string& operand : operands) input += operand + " ";
-    } else if (!ReadInput("-", input, error)) {
-        return false;
+        std::string text;
+        for (const std::string& operand : operands) text += operand + " ";
+        const bool blank = text.find_first_not_of(" \t\r") == std::string::npos;
+        return ParseHexBytes(text, bytes, error) && (blank || vcd.Frame(bytes));
     }
-    std::istringstream lines(input);
+    LineReader lines(stdin, kMaxInputBytes, kMaxInputBytes);
     std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::vector<std::uint8_t> bytes;
-        if (!ParseHexBytes(line, bytes, error)) {
-            error = "line " + std::to_string(number) + ": " + error;
+    for (LineReader::Result result; (result = lines.Next(line)) != LineReader::Result::kEnd;) {
+        if (result == LineReader::Result::kReadError) {
+            error = lines.Error();
             return false;
         }
-        frames.push_back(std::move(bytes));
+        if (result != LineReader::Result::kLine) {
+            error = "the input is larger than 64 MiB, the most line-vcd reads";
+            return false;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        bytes.clear();
+        if (!ParseHexBytes(line, bytes, error)) {
+            error = "line " + std::to_string(lines.Number()) + ": " + error;
+            return false;
+        }
+        if (!vcd.Frame(bytes)) return false;
     }
     return true;
 }
@@ -104,10 +116,13 @@ int LineVcdCommand(const Args& args) {
         !ReadFaults(a, "--framing-error", LineFault::kFraming, options.faults, error)) {
         return Fail(kUsage, error);
     }
-    std::vector<std::vector<std::uint8_t>> frames;
-    if (!ReadFrames(a, frames, error)) return Fail(kFailure, error);
-    if (frames.empty()) return Fail(kFailure, "no frames given");
-    if (!WriteTextFile(a.Value("--output"), LineVcd(frames, options), error)) return Fail(kFailure, error);
+    // A file is replaced only by a complete trace.
+    OutputFile output;
+    if (!output.Open(a.Value("--output"), true, error)) return Fail(kFailure, error);
+    LineVcdWriter vcd(options, [&](const std::string& text) { return output.Write(text, error); });
+    if (!DrawFrames(a, vcd, error)) return Fail(kFailure, error);
+    if (vcd.Frames() == 0) return Fail(kFailure, "no frames given");
+    if (!vcd.Finish() || !output.Commit(error)) return Fail(kFailure, error);
     return kOk;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ const Command kCommands[] = {
     {"line-vcd", brennic::cli::LineVcdCommand},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
         std::fputs(kUsageText, stderr);
         return brennic::cli::kUsage;
@@ -61,4 +60,11 @@ int main(int argc, char** argv) {
         if (name == command.name) return command.run(brennic::cli::Args(argv + 2, argv + argc));
     }
     return brennic::cli::Fail(brennic::cli::kUsage, "unknown command '" + name + "'; see brennic --help");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever the command, output that did not reach its place fails it.
+    return brennic::cli::FinishStandardOutput(Run(argc, argv));
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
 #include "brennic.h"
 #include "cli.h"
@@ -33,9 +34,11 @@ const char kHelp[] =
     "  --port PORT     serial port: a device path or a name under /dev (ttyUSB0);\n"
     "                  not TEST, the virtual bus, which carries no traffic\n"
     "  --pcap FILE     also write the frames to a pcap file (link type USER0, 147),\n"
-    "                  created once the port is open; an existing file is kept\n"
-    "                  (the monitor refuses to start) unless --force is given.\n"
-    "                  A pipe or a device is written to as it is.\n"
+    "                  written beside its place once the port is open and moved\n"
+    "                  there when the monitor stops; an existing file is kept\n"
+    "                  (the monitor refuses to start) unless --force is given,\n"
+    "                  and also when the capture fails. A pipe or a device is\n"
+    "                  written to as it is.\n"
     "  --force         overwrite an existing --pcap file\n"
     "  --profiles DIR  profiles for the summaries (default: Profiles beside the\n"
     "                  program); a folder that does not exist is an error\n"
@@ -163,7 +166,10 @@ int Replay(const MonitorOptions& options) {
     FrameScanner scanner;
     PcapRecord record;
     bool readFailed = false;
-    std::deque<std::pair<std::uint64_t, std::int64_t>> recordEnds;  // byte count after a record, its time
+    // Byte count after a record, its time: only records that hold bytes not
+    // yet reported, so that this holds no more than the scanner does.
+    std::deque<std::pair<std::uint64_t, std::int64_t>> recordEnds;
+    std::optional<std::int64_t> lastRecordTime;
     std::uint64_t fed = 0;
     std::uint64_t reported = 0;
     auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
@@ -184,11 +190,15 @@ int Replay(const MonitorOptions& options) {
         // Events that one batch of bytes decided were written within
         // microseconds of each other; a longer pause before this record was
         // a silence, after which the live monitor gave up what was pending.
-        if (!recordEnds.empty() && record.microsecondsSinceEpoch - recordEnds.back().second > kSilenceMicroseconds &&
+        if (lastRecordTime && record.microsecondsSinceEpoch - *lastRecordTime > kSilenceMicroseconds &&
             !deliver(&FrameScanner::Flush)) {
             return Fail(kFailure, error);
         }
+        lastRecordTime = record.microsecondsSinceEpoch;
+        // An empty record holds no event's last byte.
+        if (record.bytes.empty()) continue;
         fed += record.bytes.size();
+        while (!recordEnds.empty() && recordEnds.front().first <= reported) recordEnds.pop_front();
         recordEnds.emplace_back(fed, record.microsecondsSinceEpoch);
         scanner.Feed(record.bytes.data(), record.bytes.size());
         if (!deliver(&FrameScanner::Next)) return Fail(kFailure, error);
@@ -230,11 +240,15 @@ int MonitorCommand(const Args& args) {
     FrameScanner scanner;
     const ListenEnd end = Listen(options.limit, scanner, report, error);
     BRENNIC_Close();
+    // What was captured before a hang-up or lost standard output is kept.
+    std::string captureError;
+    const bool captured = report.CloseCapture(captureError);
 
     std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
-    if (end == ListenEnd::kHungUp) return Fail(kFailure, HangUpText());
     if (end == ListenEnd::kOutputFailed) return Fail(kFailure, error);
-    return kOk;
+    if (!captured) Fail(kFailure, captureError);
+    if (end == ListenEnd::kHungUp) return Fail(kFailure, HangUpText());
+    return captured ? kOk : kFailure;
 }
 
 }  // namespace brennic::cli

@@ -7,6 +7,7 @@
 #include "host.h"
 #include "frame_summary.h"
 #include "json_text.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -72,11 +73,7 @@ bool MonitorReport::Report(const ScanEvent& event, std::chrono::system_clock::ti
     // Skipped stretches go into the capture too: it records the line as it
     // was, so that a viewer shows the faults and a replay reports them.
     if (!pcap_.Write(event.bytes, micros, error)) return false;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        error = "cannot write to standard output";
-        return false;
-    }
-    return true;
+    return FlushStandardOutput(error);
 }
 
 std::string MonitorReport::SummaryLine() const {

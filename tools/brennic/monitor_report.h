@@ -30,6 +30,8 @@ public:
     bool OpenCapture(const std::string& path, bool overwrite, std::string& error) {
         return pcap_.Open(path, overwrite, error);
     }
+    // The capture complete and in its place (nothing to do without one).
+    bool CloseCapture(std::string& error) { return pcap_.Close(error); }
     // False with error set when the line or the capture record could not
     // be written: the monitor then stops, as nothing it sees is kept.
     bool Report(const ScanEvent& event, std::chrono::system_clock::time_point when, std::string& error);

@@ -10,6 +10,7 @@
 #include "json_text.h"
 #include "frame_scanner.h"
 #include "reception_record.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -53,7 +54,7 @@ void PrintTable(const wxXmlNode* root, int& count) {
                     profile.c_str(), XmlAttribute(node, "swversion", "-").c_str());
         ++count;
     }
-    std::fflush(stdout);
+    FlushStandardOutput();
 }
 
 // One object a node: its attributes and the application profile of its type.
@@ -63,7 +64,7 @@ void PrintJson(const wxXmlNode* root, int& count) {
         std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type))).c_str());
         ++count;
     }
-    std::fflush(stdout);
+    FlushStandardOutput();
 }
 
 }  // namespace

@@ -23,11 +23,15 @@ PcapReader::~PcapReader() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
+std::uint32_t PcapReader::Word(const unsigned char* b) const {
+    const std::uint32_t value = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    return swapped_ ? Swap(value) : value;
+}
+
 bool PcapReader::Read32(std::uint32_t& value) {
     unsigned char b[4];
     if (std::fread(b, 1, 4, file_) != 4) return false;
-    value = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-    if (swapped_) value = Swap(value);
+    value = Word(b);
     return true;
 }
 
@@ -65,20 +69,21 @@ bool PcapReader::Open(const std::string& path, std::string& error) {
 
 bool PcapReader::Next(PcapRecord& record, std::string& error) {
     error.clear();
-    const int first = std::fgetc(file_);
-    if (first == EOF) {
+    // One read a record header: a capture of millions of records is read
+    // at the speed of the disk.
+    unsigned char header[16];
+    const std::size_t got = std::fread(header, 1, sizeof header, file_);
+    if (got == 0) {
         if (std::ferror(file_)) error = "cannot read " + path_ + ": " + std::strerror(errno);
         return false;
     }
-    std::ungetc(first, file_);
-    std::uint32_t seconds = 0;
-    std::uint32_t fraction = 0;
-    std::uint32_t captured = 0;
-    std::uint32_t original = 0;
-    if (!Read32(seconds) || !Read32(fraction) || !Read32(captured) || !Read32(original)) {
+    if (got < sizeof header) {
         error = path_ + " ends inside a record header";
         return false;
     }
+    const std::uint32_t seconds = Word(header);
+    const std::uint32_t fraction = Word(header + 4);
+    const std::uint32_t captured = Word(header + 8);
     if (captured > kMaxRecordBytes) {
         error = path_ + " has a record of " + std::to_string(captured) + " bytes: the file is damaged";
         return false;
@@ -86,7 +91,7 @@ bool PcapReader::Next(PcapRecord& record, std::string& error) {
     record.microsecondsSinceEpoch =
         std::int64_t{seconds} * 1000000 + (nanoseconds_ ? fraction / 1000u : fraction);
     record.bytes.resize(captured);
-    if (std::fread(record.bytes.data(), 1, captured, file_) != captured) {
+    if (captured > 0 && std::fread(record.bytes.data(), 1, captured, file_) != captured) {
         error = path_ + " ends inside a record";
         return false;
     }

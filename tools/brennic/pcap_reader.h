@@ -30,6 +30,7 @@ public:
 
 private:
     bool Read32(std::uint32_t& value);
+    std::uint32_t Word(const unsigned char* bytes) const;  // in the file's byte order
     std::FILE* file_ = nullptr;
     std::string path_;
     bool swapped_ = false;

@@ -7,32 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
+
 namespace brennic::cli {
 
 constexpr std::uint32_t kPcapLinkTypeUser0 = 147;
 
 class PcapWriter {
 public:
-    PcapWriter() = default;
-    ~PcapWriter();
-    PcapWriter(const PcapWriter&) = delete;
-    PcapWriter& operator=(const PcapWriter&) = delete;
-
     // Why path cannot take a capture, or empty: an existing regular file
     // is kept unless overwrite is set. Pipes and devices are written to.
     static std::string RefusalFor(const std::string& path, bool overwrite);
 
-    // Creates the file (under the rule of RefusalFor) and writes the global
-    // header; false with error set when that fails.
+    // Starts the capture (under the rule of RefusalFor) with its global
+    // header; false with error set when that fails. A regular file is
+    // written beside its place and moved there by Close.
     bool Open(const std::string& path, bool overwrite, std::string& error);
-    bool IsOpen() const { return fd_ >= 0; }
     // One record; false with error set when it could not all be written.
     bool Write(const std::vector<std::uint8_t>& frame, std::int64_t microsecondsSinceEpoch, std::string& error);
+    // The capture complete and in its place; false with error set when it
+    // could not be, and an old file at its place is then kept.
+    bool Close(std::string& error);
 
 private:
-    bool WriteAll(const std::vector<std::uint8_t>& bytes, std::string& error);
-    int fd_ = -1;
-    std::string path_;
+    bool open_ = false;
+    OutputFile file_;
 };
 
 }  // namespace brennic::cli

@@ -6,7 +6,7 @@
 
 #include "cli.h"
 #include "commands.h"
-#include "generated_text.h"
+#include "output_file.h"
 #include "profile_catalog.h"
 #include "sigrok_decoder.h"
 
@@ -63,8 +63,14 @@ int SigrokDecoderCommand(const Args& args) {
     std::filesystem::create_directories(folder, code);
     if (code) return Fail(kFailure, "cannot create " + folder.string() + ": " + code.message());
     if (!MayReplace(init, error) || !MayReplace(module, error)) return Fail(kFailure, error);
-    if (!WriteTextFile(module.string(), SigrokDecoderModule(catalog), error) ||
-        !WriteTextFile(init.string(), SigrokDecoderInit(), error)) {
+    // Both files complete before either replaces its old one: a failure
+    // leaves the earlier package whole.
+    OutputFile moduleFile;
+    OutputFile initFile;
+    if (!moduleFile.Open(module.string(), true, error) || !moduleFile.Write(SigrokDecoderModule(catalog), error) ||
+        !initFile.Open(init.string(), true, error) || !initFile.Write(SigrokDecoderInit(), error) ||
+        !moduleFile.Complete(error) || !initFile.Complete(error) || !moduleFile.Commit(error) ||
+        !initFile.Commit(error)) {
         return Fail(kFailure, error);
     }
     std::fprintf(stderr, "wrote %s\n", folder.string().c_str());

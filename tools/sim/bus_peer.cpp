@@ -335,7 +335,27 @@ bool BusPeer::WaitUntilSent(int timeoutMs) const {
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return outgoing_.empty(); });
 }
 
-void BusPeer::Enqueue(const Bytes& bytes, int byteGapMs) {
+void BusPeer::SetQueueLimit(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queueLimit_ = bytes;
+}
+
+std::uint64_t BusPeer::DroppedBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dropped_;
+}
+
+void BusPeer::KeepNoRecord() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keepRecord_ = false;
+}
+
+void BusPeer::Enqueue(const Bytes& whole, int byteGapMs) {
+    const std::size_t room = queueLimit_ > outgoingBytes_ ? queueLimit_ - outgoingBytes_ : 0;
+    const Bytes kept = whole.size() > room ? Bytes(whole.begin(), whole.begin() + room) : Bytes();
+    const Bytes& bytes = whole.size() > room ? kept : whole;
+    dropped_ += whole.size() - bytes.size();
+    outgoingBytes_ += bytes.size();
     const Clock::time_point now = Clock::now();
     Clock::time_point due = outgoing_.empty() ? now : std::max(now, outgoing_.back().due);
     // A byte can go no faster than the line allows.
@@ -370,14 +390,14 @@ void BusPeer::Accept(bool givingUp) {
         for (const Reply& reply : model_.Respond(logical)) {
             Enqueue(replyTransform_ ? replyTransform_(reply.bytes) : reply.bytes, reply.byteGapMs);
         }
-        frames_.push_back(std::move(logical));
+        if (keepRecord_) frames_.push_back(std::move(logical));
     }
     changed_.notify_all();
 }
 
 void BusPeer::OnInput(const std::uint8_t* bytes, std::size_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
-    received_.insert(received_.end(), bytes, bytes + count);
+    if (keepRecord_) received_.insert(received_.end(), bytes, bytes + count);
     lastInput_ = Clock::now();
     // An adapter returns what it hears at once, before any node can answer.
     if (echo_ == Echo::kExact) {
@@ -404,14 +424,20 @@ void BusPeer::WriteDue() {
         if (n <= 0) break;  // the line is full: try again on the next round
         if (tap_) tap_(bytes.data(), static_cast<std::size_t>(n));
         wrote = true;
+        outgoingBytes_ -= static_cast<std::size_t>(n);
         if (static_cast<std::size_t>(n) < bytes.size()) {
             bytes.erase(bytes.begin(), bytes.begin() + n);
             break;
         }
         outgoing_.pop_front();
     }
-    if (master_ < 0) outgoing_.clear();
+    if (master_ < 0) DropOutgoing();
     if (wrote || outgoing_.empty()) changed_.notify_all();
+}
+
+void BusPeer::DropOutgoing() {
+    outgoing_.clear();
+    outgoingBytes_ = 0;
 }
 
 void BusPeer::SetTap(std::function<void(const std::uint8_t*, std::size_t)> tap) {
@@ -441,7 +467,7 @@ void BusPeer::Run() {
                 CloseMaster();
                 hungUp_ = true;
                 hangUpAt_.reset();
-                outgoing_.clear();
+                DropOutgoing();
                 changed_.notify_all();
             }
             if (parser_.HasPending() && now - lastInput_ >= std::chrono::milliseconds(kIdleGiveUpMs))

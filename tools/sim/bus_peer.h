@@ -152,6 +152,7 @@ enum class Echo {
 
 class BusPeer {
 public:
+
     explicit BusPeer(Echo echo = Echo::kExact);
     ~BusPeer();
     BusPeer(const BusPeer&) = delete;
@@ -166,6 +167,15 @@ public:
     // byteTime, as a real line does (4800 baud 8O1: 11 bits, 2292 us).
     // Zero (the default) sends at once.
     void SetByteTime(std::chrono::microseconds byteTime);
+    // The most bytes waiting to go out at once (a real adapter's buffer is
+    // finite too): bytes beyond it are dropped and counted. With pacing, a
+    // host that writes faster than the line carries fills it. No limit
+    // unless set.
+    void SetQueueLimit(std::size_t bytes);
+    std::uint64_t DroppedBytes() const;
+    // Keeps no record of what the library wrote (Received and Frames stay
+    // empty), for a peer that runs for days.
+    void KeepNoRecord();
     // Applied to every answer of the nodes before it goes out (fault
     // injection: corrupt, cut short, add noise). Runs on the peer's thread.
     void SetReplyTransform(std::function<Bytes(const Bytes&)> transform);
@@ -212,6 +222,7 @@ private:
     void Run();
     void Wake();
     void Enqueue(const Bytes& bytes, int byteGapMs);  // lock held
+    void DropOutgoing();                              // lock held
     void OnInput(const std::uint8_t* bytes, std::size_t count);
     void Accept(bool givingUp);         // lock held
     void PassOver(const Bytes& loose);  // lock held
@@ -240,6 +251,10 @@ private:
     WireStreamParser parser_;
     Clock::time_point lastInput_ {};
     std::deque<Pending> outgoing_;
+    std::size_t outgoingBytes_ = 0;
+    std::size_t queueLimit_ = SIZE_MAX;
+    std::uint64_t dropped_ = 0;
+    bool keepRecord_ = true;
     Bytes received_;
     std::vector<Bytes> frames_;
     std::mt19937 random_ {20240611u};

@@ -11,6 +11,7 @@
 #include "codec/profiles.h"
 #include "device_link.h"
 #include "simulated_bus.h"
+#include "standard_output.h"
 #include "tap_line.h"
 
 namespace {
@@ -33,7 +34,8 @@ const char kHelp[] =
     "  --link PATH         also make a symbolic link PATH to the device, removed at\n"
     "                      exit if it still points there; PATH must not exist, or be\n"
     "                      a symbolic link to a pseudo-terminal (an earlier simulator's)\n"
-    "  --fast              no pacing (default: 4800 baud 8O1, 2.29 ms a byte)\n"
+    "  --fast              no pacing (default: 4800 baud 8O1, 2.29 ms a byte; at most\n"
+    "                      64 KiB wait to go out, more is dropped and counted on stderr)\n"
     "  --silent ADDRESS    this node announces itself but answers nothing else\n"
     "  --corrupt-replies   flip a bit in every answer\n"
     "  --short-replies     cut every answer 3 bytes short\n"
@@ -59,10 +61,27 @@ brennic::cli::Args WithOptionalTapPath(brennic::cli::Args args) {
     return args;
 }
 
+// Waits for a stop signal; meanwhile says, at most once a second, when the
+// bus dropped bytes that came faster than the paced line carries them.
+void ReportDropsUntilStopped(const brennic::peer::BusPeer& bus, const sigset_t& stopSignals) {
+    std::uint64_t told = 0;
+    auto tell = [&](const char* when) {
+        const std::uint64_t dropped = bus.DroppedBytes();
+        if (dropped == 0 || (dropped == told && *when == '\0')) return;
+        std::fprintf(stderr,
+                     "brennic-sim: %s%llu byte(s) dropped: more came than the line carries "
+                     "(%zu bytes wait at most)\n",
+                     when, static_cast<unsigned long long>(dropped), brennic::sim::kQueueLimitBytes);
+        told = dropped;
+    };
+    const timespec second {1, 0};
+    while (sigtimedwait(&stopSignals, nullptr, &second) < 0) tell("");
+    tell("in all, ");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    brennic::cli::SetProgramName("brennic-sim");
+int Run(int argc, char** argv) {
     brennic::cli::Arguments a;
     std::string error;
     if (!a.Parse(WithOptionalTapPath(brennic::cli::Args(argv + 1, argv + argc)),
@@ -119,15 +138,20 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", bus.DevicePath().c_str());
     if (a.Has("--tap")) std::printf("%s\n", tap.DevicePath().c_str());
-    std::fflush(stdout);
+    // Nobody could use a device whose path went nowhere.
+    if (!brennic::cli::FlushStandardOutput(error)) return Fail(brennic::cli::kFailure, error);
     if (a.Has("--tap")) std::fprintf(stderr, "brennic-sim: tap on %s\n", tap.DevicePath().c_str());
     std::fprintf(stderr, "brennic-sim: %zu node(s) on %s, %s; Ctrl-C ends\n", nodes.size(),
                  bus.DevicePath().c_str(), options.paced ? "paced at 4800 baud 8O1" : "not paced");
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    ReportDropsUntilStopped(bus, stopSignals);
     link.Remove();
     tapLink.Remove();
     bus.SetTap(nullptr);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    brennic::cli::SetProgramName("brennic-sim");
+    return brennic::cli::FinishStandardOutput(Run(argc, argv));
 }

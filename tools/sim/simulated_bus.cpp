@@ -1,13 +1,16 @@
 #include "simulated_bus.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <random>
 #include <sstream>
 
+#include "cli.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
+#include "line_reader.h"
 
 namespace brennic::sim {
 namespace {
@@ -78,13 +81,22 @@ void AddProfileReplies(peer::BusPeer& bus, const peer::Node& node, const std::st
 // Lines "REQUEST REPLY [PARAMETER...]" in hex; # starts a comment.
 bool AddReplyTable(peer::BusPeer& bus, const std::vector<peer::Node>& nodes, const Options& options,
                    std::string& error) {
-    std::ifstream file(options.replyTableFile);
-    if (!file) {
+    std::FILE* file = std::fopen(options.replyTableFile.c_str(), "rb");
+    if (file == nullptr) {
         error = "cannot read the reply table " + options.replyTableFile;
         return false;
     }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    // Read only up to the input limit of the tools, whatever the file is.
+    cli::LineReader lines(file, cli::kMaxInputBytes, cli::kMaxInputBytes);
     std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
+    for (cli::LineReader::Result result; (result = lines.Next(line)) != cli::LineReader::Result::kEnd;) {
+        const long number = lines.Number();
+        if (result != cli::LineReader::Result::kLine) {
+            error = "cannot read the reply table " + options.replyTableFile + ": " +
+                    (result == cli::LineReader::Result::kReadError ? lines.Error() : "larger than 64 MiB");
+            return false;
+        }
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
         std::vector<unsigned> values;
@@ -135,6 +147,8 @@ bool ConfigureBus(peer::BusPeer& bus, const Options& options, std::vector<peer::
     for (const auto& [address, index] : groups) bus.JoinGroup(address, index);
     bus.SetEcho(options.faults.noEcho ? peer::Echo::kNone : peer::Echo::kExact);
     bus.SetByteTime(options.paced ? kByteTime4800 : std::chrono::microseconds(0));
+    bus.SetQueueLimit(kQueueLimitBytes);
+    bus.KeepNoRecord();  // nobody asks, and the simulator runs for days
     for (peer::Node& node : nodes) {
         const bool silent = options.faults.silentNodes.count(node.address) != 0;
         if (silent) node.answersVersion = false;

@@ -15,6 +15,9 @@ namespace brennic::sim {
 
 // 4800 baud, 8 data bits, odd parity, 1 stop bit: 11 bits a byte.
 constexpr std::chrono::microseconds kByteTime4800{2292};
+// What may wait to go out at once: 15 s of the paced line. A host that
+// writes faster than that loses the excess, as it would on a real adapter.
+constexpr std::size_t kQueueLimitBytes = 64u * 1024u;
 
 struct Faults {
     std::set<std::uint32_t> silentNodes;  // announce themselves, answer nothing else
