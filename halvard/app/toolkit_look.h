@@ -19,6 +19,9 @@ void ApplyDialogFont(wxWindow& dialog);
 // A fixed-size list shows whole rows and always shows its scroll bar when it
 // holds more than fits: a user must see that there is a further entry.
 void FitListRows(wxListBox& list);
+// A scrolled page shows its scroll bar whenever it holds more than it shows,
+// not only while the pointer is over its edge.
+void KeepScrollBarShown(wxWindow& scrolled);
 // Cuts entries longer than `characters` in the middle, in the control and in
 // its popup, so that no entry pushes the popup off the screen.
 void ShortenLongEntries(wxChoice& choice, int characters);

@@ -88,6 +88,13 @@ void FitListRows(wxListBox& list) {
     g_list_free(columns);
 }
 
+void KeepScrollBarShown(wxWindow& scrolled) {
+    // Overlay scroll bars stay hidden until the pointer reaches the edge.
+    if (GTK_IS_SCROLLED_WINDOW(scrolled.m_widget)) {
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled.m_widget), FALSE);
+    }
+}
+
 void ShortenLongEntries(wxChoice& choice, int characters) {
     if (!GTK_IS_CELL_LAYOUT(choice.m_widget)) return;
     ForEachTextCell(GTK_CELL_LAYOUT(choice.m_widget), [characters](GObject* cell) {

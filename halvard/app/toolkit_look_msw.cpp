@@ -18,9 +18,10 @@ void ApplyDialogFont(wxWindow& dialog) {
                           wxS("MS Shell Dlg 2")));
 }
 
-// The native list box shows whole rows and its scroll bar by itself, and the
-// native drop-down list is as wide as its control.
+// The native list box and scrolled window show whole rows and their scroll
+// bar by themselves, and the native drop-down list is as wide as its control.
 void FitListRows(wxListBox&) {}
+void KeepScrollBarShown(wxWindow&) {}
 void ShortenLongEntries(wxChoice&, int) {}
 void LowerLabelText(wxStaticText&, int) {}
 void CentreFieldText(wxTextCtrl&) {}

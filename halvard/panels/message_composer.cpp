@@ -75,10 +75,13 @@ MessageComposer::MessageComposer(wxWindow* host, const wxPoint& position, const 
     inner_ = new wxScrolledWindow(host_, wxID_ANY, wxPoint(0, 8), pageSize, wxVSCROLL,
                                   wxString::FromUTF8(names.scrolledWindow));
     inner_->SetScrollRate(kScrollStep, kScrollStep);
+    halvard::KeepScrollBarShown(*inner_);
+    inner_->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnPageWheel, this);
     mainSizer_ = new wxBoxSizer(wxVERTICAL);
     messageChoice_ = new wxChoice(inner_, wxWindow::NewControlId(), wxDefaultPosition, wxDefaultSize, 0,
                                   nullptr, 0, wxDefaultValidator, wxString::FromUTF8(names.messageChoice));
     messageChoice_->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnChoiceWheel, this);
+    TakePageEvents(*messageChoice_);
     mainSizer_->Add(messageChoice_, 0, wxALL, kChoiceBorder);
     inner_->SetSizer(mainSizer_);
     mainSizer_->FitInside(inner_);
@@ -135,6 +138,36 @@ void MessageComposer::OnChoiceWheel(wxMouseEvent& event) {
         return;
     }
     ScrollByWheel(event);
+}
+
+// Over a field, a label or the page itself, the wheel moves the page as far
+// as over a drop-down list: the toolkits would otherwise scroll by their own
+// step where they scroll at all.
+void MessageComposer::OnPageWheel(wxMouseEvent& event) { ScrollByWheel(event); }
+
+// A field reached with Tab comes into view, whole, before the user types
+// into it.
+void MessageComposer::OnControlFocus(wxFocusEvent& event) {
+    event.Skip();
+    const auto* control = dynamic_cast<const wxWindow*>(event.GetEventObject());
+    if (control == nullptr) return;
+    constexpr int kMargin = 4;
+    const wxRect view = inner_->GetClientRect();
+    const wxRect shown(inner_->ScreenToClient(control->GetScreenPosition()), control->GetSize());
+    int offset = 0;
+    if (shown.GetBottom() + kMargin > view.GetBottom()) offset = shown.GetBottom() + kMargin - view.GetBottom();
+    if (shown.GetTop() - kMargin < view.GetTop()) offset = shown.GetTop() - kMargin - view.GetTop();
+    if (offset == 0) return;
+    int x = 0;
+    int y = 0;
+    inner_->GetViewStart(&x, &y);
+    const int units = offset > 0 ? (offset + kScrollStep - 1) / kScrollStep : -((-offset + kScrollStep - 1) / kScrollStep);
+    inner_->Scroll(x, std::max(0, y + units));
+}
+
+void MessageComposer::TakePageEvents(wxWindow& control) {
+    control.Bind(wxEVT_SET_FOCUS, &MessageComposer::OnControlFocus, this);
+    if (dynamic_cast<wxChoice*>(&control) == nullptr) control.Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnPageWheel, this);
 }
 
 void MessageComposer::ScrollByWheel(const wxMouseEvent& event) {
@@ -250,6 +283,7 @@ void MessageComposer::BuildField(FieldSlot& slot, const wxXmlNode& field) {
     // their number, and sizes it differently depending on what was laid
     // out before.
     row->Add(slot.label, 0, wxEXPAND | wxALL, 1);
+    slot.label->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnPageWheel, this);
     slot.id = wxWindow::NewControlId();
     switch (KindOf(field)) {
     case FIELD_TEXT: BuildTextField(slot, field, *row); break;
@@ -276,6 +310,7 @@ void MessageComposer::BuildChoiceField(FieldSlot& slot, const wxXmlNode& field, 
     slot.control = choice;
     slot.kind = FIELD_CHOICE;
     choice->Bind(wxEVT_MOUSEWHEEL, &MessageComposer::OnChoiceWheel, this);
+    TakePageEvents(*choice);
     choice->SetSelection(0);
     host_->Bind(wxEVT_CHOICE, &MessageComposer::OnFieldChanged, this, slot.id);
 }
@@ -293,6 +328,7 @@ void MessageComposer::BuildBitGroup(FieldSlot& slot, const wxXmlNode& field, wxS
         box = new wxCheckBox(inner_, slot.id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                              wxS("checkBox"));
         slot.bitSizer->Add(box, 0, wxEXPAND | wxALL, 1);
+        TakePageEvents(*box);
         if (bit != nullptr) bit = brennic::NextElementSibling(bit);
     }
     row.Add(slot.bitSizer, 0, wxEXPAND | wxALL, 1);
@@ -307,6 +343,7 @@ void MessageComposer::BuildTextField(FieldSlot& slot, const wxXmlNode& field, wx
     // screen than before; a fixed height lays every row out alike.
     text->SetMinSize(wxSize(-1, kTextFieldHeight));
     row.Add(text, 0, wxEXPAND | wxALL, 1);
+    TakePageEvents(*text);
     slot.control = text;
     host_->Bind(wxEVT_TEXT, &MessageComposer::OnFieldChanged, this, slot.id);
 }

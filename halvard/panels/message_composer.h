@@ -54,6 +54,9 @@ private:
     void OnMessageChoice(wxCommandEvent& event);
     void OnFieldChanged(wxCommandEvent& event);
     void OnChoiceWheel(wxMouseEvent& event);
+    void OnPageWheel(wxMouseEvent& event);
+    void OnControlFocus(wxFocusEvent& event);
+    void TakePageEvents(wxWindow& control);
     void ScrollByWheel(const wxMouseEvent& event);
     void ClearSlots();
     void BuildField(FieldSlot& slot, const wxXmlNode& field);

@@ -167,14 +167,14 @@ wxImage ScreenImage(wxWindow* window) {
 
 namespace {
 
+} // namespace
+
 void LetTheToolkitCatchUp() {
     for (int i = 0; i < 10; ++i) {
         wxYield();
         wxMilliSleep(5);
     }
 }
-
-} // namespace
 
 void TurnWheelOver(wxWindow* window, int notches) {
     const wxRect rect = window->GetScreenRect();

@@ -95,6 +95,9 @@ std::string MotorProfile(const std::string& revision, const std::string& extraRo
 // What the screen shows of a window now, after letting it repaint.
 wxImage ScreenImage(wxWindow* window);
 
+// Lets the toolkit handle what is pending (input, repaints) for a moment.
+void LetTheToolkitCatchUp();
+
 // Moves the pointer over the window's centre and turns the mouse wheel by
 // notches, through the X server as a real mouse does: positive turns down.
 void TurnWheelOver(wxWindow* window, int notches);

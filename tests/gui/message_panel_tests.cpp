@@ -2,6 +2,8 @@
 // and every field kind's read-back into the message that reaches the frame.
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "dialog_fixture.h"
 
@@ -303,6 +305,74 @@ TEST_F(LongMessageTest, WheelScrollsThePageWithoutChangingChoices) {
     TurnWheelOver(PageControls<wxChoice>(1).at(3), -8);
     EXPECT_EQ(ViewStartY(), 0);
     EXPECT_EQ(Selections(), before);
+}
+
+// One notch moves the page the same distance wherever the pointer is: over
+// a drop-down list, a label, a text field or the page between them.
+TEST_F(LongMessageTest, OneWheelNotchScrollsTheSameDistanceEverywhere) {
+    wxScrolledWindow* page = dynamic_cast<wxScrolledWindow*>(PageInner(1));
+    ASSERT_NE(page, nullptr);
+    std::vector<wxWindow*> places{PageControls<wxChoice>(1).at(1)};
+    for (wxStaticText* label : PageControls<wxStaticText>(1)) places.push_back(label);
+    ASSERT_GE(places.size(), 3u);
+    places.resize(3);
+    std::vector<int> distances;
+    for (wxWindow* place : places) {
+        page->Scroll(0, 0);
+        LetTheToolkitCatchUp();
+        TurnWheelOver(place, 1);
+        distances.push_back(ViewStartY());
+    }
+    EXPECT_GT(distances.front(), 0);
+    for (std::size_t i = 1; i < distances.size(); ++i) {
+        EXPECT_EQ(distances[i], distances.front()) << places[i]->GetClassInfo()->GetClassName();
+    }
+}
+
+// Tab through the page: every field that takes the focus is in view, whole,
+// so that the user sees what the keys change.
+TEST_F(LongMessageTest, TabBringsEachFieldIntoView) {
+    wxWindow* page = PageInner(1);
+    MessageChoice(1)->SetFocus();
+    LetTheToolkitCatchUp();
+    int fieldsSeen = 0;
+    for (int step = 0; step < 16; ++step) {
+        wxUIActionSimulator().Char(WXK_TAB);
+        LetTheToolkitCatchUp();
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus == nullptr || focus->GetParent() != page) continue;
+        ++fieldsSeen;
+        const wxRect shown(page->ScreenToClient(focus->GetScreenPosition()), focus->GetSize());
+        EXPECT_TRUE(page->GetClientRect().Contains(shown))
+            << "step " << step << ": the focused field at y " << shown.y << ".." << shown.GetBottom()
+            << " lies outside the page's 0.." << page->GetClientSize().y;
+    }
+    EXPECT_GE(fieldsSeen, 10);
+    EXPECT_GT(ViewStartY(), 0) << "the page never scrolled";
+}
+
+// A page that holds more than it shows has its scroll bar in sight while
+// the pointer is elsewhere: a scroll bar that stands beside the rows, not
+// one laid over them that shows only under the pointer. Its trough darkens
+// the page's right edge all the way down.
+TEST_F(LongMessageTest, ThePageShowsItsScrollBar) {
+    wxUIActionSimulator().MouseMove(0, 0);
+    LetTheToolkitCatchUp();
+    wxWindow* page = PageInner(1);
+    const int barWidth = page->GetSize().x - page->GetClientSize().x;
+    EXPECT_GE(barWidth, 6) << "the scroll bar takes no room of its own";
+    const wxImage shown = ScreenImage(page);
+    ASSERT_TRUE(shown.IsOk());
+    const wxColour background = page->GetBackgroundColour();
+    int marked = 0;
+    const int x = shown.GetWidth() - std::max(2, barWidth / 2);
+    for (int y = 2; y < shown.GetHeight() - 2; ++y) {
+        if (shown.GetRed(x, y) != background.Red() || shown.GetGreen(x, y) != background.Green() ||
+            shown.GetBlue(x, y) != background.Blue()) {
+            ++marked;
+        }
+    }
+    EXPECT_GT(marked, (shown.GetHeight() - 4) * 9 / 10) << "no scroll bar down the page's right edge";
 }
 
 // The wheel still works the list the user put the keyboard focus on.
