@@ -60,6 +60,7 @@ void HalvardDialog::CreateControls() {
     halvard::LowerLabelText(*revisionLabel_, kLabelClearance);
     logo_ = new wxBitmapButton(this, ids_.logo, wxBitmap(ImagePngFromResource(wxS("vivodovuvo"))),
                                wxPoint(630, 355), wxSize(97, 42), wxBU_AUTODRAW);
+    halvard::FitPictureButton(*logo_);
 
     for (wxWindow* hidden : std::initializer_list<wxWindow*>{
              rawFrame_, revisionList_, senderId_, receiverId_, ack_, senderLabel_, receiverLabel_,

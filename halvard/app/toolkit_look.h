@@ -3,6 +3,7 @@
 #ifndef HALVARD_APP_TOOLKIT_LOOK_H
 #define HALVARD_APP_TOOLKIT_LOOK_H
 
+class wxBitmapButton;
 class wxChoice;
 class wxListBox;
 class wxStaticText;
@@ -22,6 +23,11 @@ void FitListRows(wxListBox& list);
 // A scrolled page shows its scroll bar whenever it holds more than it shows,
 // not only while the pointer is over its edge.
 void KeepScrollBarShown(wxWindow& scrolled);
+// Shows the whole of a picture button's picture inside the button's fixed
+// size: the picture's transparent margin trimmed, and where the toolkit's
+// button frame leaves less room than the picture needs, the picture scaled
+// down to that room.
+void FitPictureButton(wxBitmapButton& button);
 // Cuts entries longer than `characters` in the middle, in the control and in
 // its popup, so that no entry pushes the popup off the screen.
 void ShortenLongEntries(wxChoice& choice, int characters);

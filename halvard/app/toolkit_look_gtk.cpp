@@ -1,8 +1,12 @@
 #include "toolkit_look.h"
 
+#include <algorithm>
+
 #include <gtk/gtk.h>
+#include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/font.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -93,6 +97,43 @@ void KeepScrollBarShown(wxWindow& scrolled) {
     if (GTK_IS_SCROLLED_WINDOW(scrolled.m_widget)) {
         gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled.m_widget), FALSE);
     }
+}
+
+void FitPictureButton(wxBitmapButton& button) {
+    // The theme pads a button for text; a picture button keeps its thin
+    // frame and nothing more between frame and picture.
+    constexpr int kFrame = 1;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(provider, "button { padding: 0; min-height: 0; min-width: 0; border-width: 1px; }",
+                                        -1, nullptr)) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(button.m_widget), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    g_object_unref(provider);
+
+    wxImage picture = button.GetBitmapLabel().ConvertToImage();
+    if (!picture.IsOk()) return;
+    if (picture.HasAlpha()) {
+        int left = picture.GetWidth(), top = picture.GetHeight(), right = -1, bottom = -1;
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                if (picture.GetAlpha(x, y) == 0) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right >= left && bottom >= top) picture = picture.GetSubImage(wxRect(left, top, right - left + 1, bottom - top + 1));
+    }
+    const wxSize room = button.GetSize() - wxSize(2 * kFrame, 2 * kFrame);
+    if (picture.GetWidth() > room.x || picture.GetHeight() > room.y) {
+        const double scale = std::min(static_cast<double>(room.x) / picture.GetWidth(),
+                                      static_cast<double>(room.y) / picture.GetHeight());
+        picture.Rescale(std::max(1, static_cast<int>(picture.GetWidth() * scale)),
+                        std::max(1, static_cast<int>(picture.GetHeight() * scale)), wxIMAGE_QUALITY_HIGH);
+    }
+    button.SetBitmapLabel(wxBitmap(picture));
 }
 
 void ShortenLongEntries(wxChoice& choice, int characters) {

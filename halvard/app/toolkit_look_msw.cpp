@@ -22,6 +22,8 @@ void ApplyDialogFont(wxWindow& dialog) {
 // bar by themselves, and the native drop-down list is as wide as its control.
 void FitListRows(wxListBox&) {}
 void KeepScrollBarShown(wxWindow&) {}
+// The native picture button draws its picture whole in the fixed size.
+void FitPictureButton(wxBitmapButton&) {}
 void ShortenLongEntries(wxChoice&, int) {}
 void LowerLabelText(wxStaticText&, int) {}
 void CentreFieldText(wxTextCtrl&) {}

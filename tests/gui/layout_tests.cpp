@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <gtk/gtk.h>
+#include <wx/bmpbuttn.h>
 
 #include "dialog_fixture.h"
 
@@ -146,6 +147,32 @@ TEST_F(LayoutTest, VeryLongMessageNameKeepsTheListAndItsPopupOnScreen) {
     EXPECT_GE(popup.x, 0);
     EXPECT_LE(popup.GetRight(), wxGetDisplaySize().x);
     EXPECT_EQ(RequestAttribute(wxS("msg")), wxS("10"));
+}
+
+// The logo button shows its whole picture: the logo's blue runs across
+// the button from frame to frame, not cut short on either side.
+TEST_F(LayoutTest, LogoButtonShowsItsWholePicture) {
+    OpenDialog();
+    wxWindow* logo = nullptr;
+    for (wxWindow* child : Dialog().GetChildren()) {
+        if (dynamic_cast<wxBitmapButton*>(child) != nullptr) logo = child;
+    }
+    ASSERT_NE(logo, nullptr);
+    const wxImage shown = ScreenImage(logo);
+    ASSERT_TRUE(shown.IsOk());
+    const int y = shown.GetHeight() / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shown.GetWidth(); ++x) {
+        const int r = shown.GetRed(x, y), b = shown.GetBlue(x, y);
+        if (b > 100 && b - r > 60) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    ASSERT_GE(first, 0) << "no logo on the button";
+    // The picture is 98 pixels of blue in a 97-pixel button with a frame.
+    EXPECT_GE(last - first + 1, shown.GetWidth() - 4) << "from " << first << " to " << last;
 }
 
 } // namespace
