@@ -33,11 +33,31 @@ wxStaticText* Label(wxWindow* parent, wxWindowID id, const wxString& text, const
     return new wxStaticText(parent, id, text, at, size, 0, wxString::FromUTF8(name));
 }
 
+// The longest frame (31 bytes) in the default format "## ", each byte the
+// widest of the field's font.
+wxString LongestDefaultFrameText(const wxWindow& field) {
+    wxString widestByte;
+    int widest = -1;
+    for (const wxChar digit : wxString(wxS("0123456789ABCDEF"))) {
+        const wxString byte = wxString(2, digit) + wxS(" ");
+        const int width = field.GetTextExtent(byte).x;
+        if (width > widest) {
+            widest = width;
+            widestByte = byte;
+        }
+    }
+    wxString text;
+    for (int i = 0; i < 31; ++i) text += widestByte;
+    return text;
+}
+
 }  // namespace
 
 void HalvardDialog::CreateControls() {
     rawFrame_ = new wxTextCtrl(this, ids_.rawFrame, wxString(), wxPoint(120, 368), wxSize(480, 21),
                                wxTE_READONLY, wxDefaultValidator, wxS("ID_TEXTCTRL_RAW_FRAME"));
+    // The longest frame, 31 bytes, in the default format, whole in the field.
+    halvard::FitFieldText(*rawFrame_, LongestDefaultFrameText(*rawFrame_));
     applicationList_ = new wxListBox(this, ids_.applicationList, wxPoint(16, 32), wxSize(224, 64),
                                      0, nullptr, kListStyle, wxDefaultValidator,
                                      wxS("ID_LISTBOX_APPLICATION"));

@@ -3,6 +3,8 @@
 #ifndef HALVARD_APP_TOOLKIT_LOOK_H
 #define HALVARD_APP_TOOLKIT_LOOK_H
 
+#include <wx/string.h>
+
 class wxBitmapButton;
 class wxChoice;
 class wxListBox;
@@ -28,6 +30,9 @@ void KeepScrollBarShown(wxWindow& scrolled);
 // button frame leaves less room than the picture needs, the picture scaled
 // down to that room.
 void FitPictureButton(wxBitmapButton& button);
+// Makes the widest text the field must show whole (`widest`) fit its fixed
+// width: the field's font is made smaller, a point at a time, until it does.
+void FitFieldText(wxTextCtrl& field, const wxString& widest);
 // Cuts entries longer than `characters` in the middle, in the control and in
 // its popup, so that no entry pushes the popup off the screen.
 void ShortenLongEntries(wxChoice& choice, int characters);

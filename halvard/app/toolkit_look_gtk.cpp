@@ -150,6 +150,25 @@ void LowerLabelText(wxStaticText& label, int pixels) {
     label.SetInitialSize();
 }
 
+void FitFieldText(wxTextCtrl& field, const wxString& widest) {
+    // The compact entry style: 3 pixels of padding and a 1-pixel frame on
+    // each side, and a pixel for the cursor.
+    constexpr int kEntrySides = 2 * (3 + 1) + 1;
+    constexpr int kSmallestPoints = 6;
+    const int room = field.GetSize().x - kEntrySides;
+    wxFont font = field.GetFont();
+    // Whole points: the toolkit takes two fonts that round to the same
+    // point size for the same font and would keep the old one.
+    for (int points = font.GetPointSize(); points >= kSmallestPoints; --points) {
+        font.SetPointSize(points);
+        int width = 0;
+        int height = 0;
+        field.GetTextExtent(widest, &width, &height, nullptr, nullptr, &font);
+        if (width <= room) break;
+    }
+    field.SetFont(font);
+}
+
 void CentreFieldText(wxTextCtrl& field) {
     if (GTK_IS_ENTRY(field.m_widget)) gtk_entry_set_alignment(GTK_ENTRY(field.m_widget), 0.5F);
 }

@@ -27,5 +27,7 @@ void FitPictureButton(wxBitmapButton&) {}
 void ShortenLongEntries(wxChoice&, int) {}
 void LowerLabelText(wxStaticText&, int) {}
 void CentreFieldText(wxTextCtrl&) {}
+// The dialog face at 7 points fits the longest frame in the output field.
+void FitFieldText(wxTextCtrl&, const wxString&) {}
 
 }  // namespace halvard

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/bmpbuttn.h>
+#include <wx/textctrl.h>
 
 #include "dialog_fixture.h"
 
@@ -173,6 +174,42 @@ TEST_F(LayoutTest, LogoButtonShowsItsWholePicture) {
     ASSERT_GE(first, 0) << "no logo on the button";
     // The picture is 98 pixels of blue in a 97-pixel button with a frame.
     EXPECT_GE(last - first + 1, shown.GetWidth() - 4) << "from " << first << " to " << last;
+}
+
+// The longest frame, 31 bytes in the default format, stands whole in the
+// output field: its ink runs from the first digit to the last as wide as
+// the text is, inside the field's frame.
+TEST_F(LayoutTest, LongestFrameIsWholeInTheOutputField) {
+    AddApplications(1);
+    OpenDialog();
+    OpenApplication(wxS("App0"));
+    auto* output = Find<wxTextCtrl>("ID_TEXTCTRL_RAW_FRAME");
+    ASSERT_TRUE(output->IsShown());
+    for (const char* byte : {"DD ", "88 ", "B0 "}) {
+        wxString frame;
+        for (int i = 0; i < 31; ++i) frame += wxString::FromUTF8(byte);
+        output->ChangeValue(frame);
+        output->SetInsertionPoint(0);
+        const wxImage shown = ScreenImage(output);
+        ASSERT_TRUE(shown.IsOk());
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            for (int y = 3; y < shown.GetHeight() - 3; ++y) {
+                if (std::max({shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)}) > kDarkInk) continue;
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+        wxString digits = frame;
+        digits.Trim();
+        const int textWidth = output->GetTextExtent(digits).x;
+        ASSERT_GE(first, 0) << byte;
+        EXPECT_LE(first, 6) << byte << ": the text does not start at the field's left";
+        EXPECT_LT(last, shown.GetWidth() - 2) << byte << ": ink up to the field's right frame";
+        EXPECT_GE(last - first + 1, textWidth - 3) << byte << ": the last digits are hidden";
+    }
 }
 
 } // namespace
