@@ -8,7 +8,7 @@
 # Usage: msi_under_wine.sh MSI FOLDER WINE-PREFIX SOURCE-ROOT
 # FOLDER is what the installer was made from (the newer one is made from it).
 set -euo pipefail
-msi=$(realpath "$1") folder=$2 prefix=$3 root=$4
+msi=$(realpath "$1") folder=$2 prefix=$(realpath -m "$3") root=$4
 wine=("$root/scripts/wine-run" "$prefix")
 export WINEPREFIX=$prefix WINEDEBUG=-all
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
