@@ -15,7 +15,11 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d)
 failures=0
 installed="$prefix/drive_c/Program Files/Brennic"
-menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Brennic"
+# The installer is per machine (ALLUSERS=1); Wine puts a per-machine Start
+# menu's entries in the user's Start menu all the same: either is taken.
+start_menu() {
+  find "$prefix/drive_c" -path '*/Start Menu/Programs/Brennic' -type d 2>/dev/null | head -n1
+}
 
 cleanup() {
   "${wine[@]}" msiexec /x "$work/newer.msi" /qn >/dev/null 2>&1 || true
@@ -49,8 +53,9 @@ for f in Halvard.exe brennic.exe brennic.dll default.xml Profiles/BrennicMessage
   [ -f "$installed/$f" ] || fail "not installed: Program Files/Brennic/$f"
 done
 ok "the files are in Program Files\\Brennic"
+menu=$(start_menu)
 for link in Halvard.lnk "Brennic command line.lnk"; do
-  if [ -f "$menu/$link" ]; then ok "Start-menu shortcut $link"; else fail "no Start-menu shortcut $link"; fi
+  if [ -n "$menu" ] && [ -f "$menu/$link" ]; then ok "Start-menu shortcut $link"; else fail "no Start-menu shortcut $link"; fi
 done
 [ "$(products)" -eq 1 ] && ok "one product installed" || fail "installed products: $(products)"
 
@@ -63,20 +68,10 @@ if grep -q 'name="GET_NODE_ADDR"' "$work/decode" && ! grep -q 'no BrennicMessage
 else fail "the installed brennic.exe" "$work/decode"; fi
 
 # The installed Halvard.exe, started as its shortcut starts it.
-(cd "$installed" && WXTRACE=halvard "${wine[@]}" 'C:\Program Files\Brennic\Halvard.exe' </dev/null >"$work/halvard" 2>&1) &
-halvard=$!
-up=
-for _ in $(seq 120); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Halvard - V'; then up=1; break; fi
-  sleep 0.5
-done
-sleep 1
-"$wineserver" -k 2>/dev/null || true
-wait "$halvard" 2>/dev/null || true
-tr -d '\r' <"$work/halvard" >"$work/halvard.txt"
-if [ -n "$up" ] && grep -q '==> Pallmera30$' "$work/halvard.txt"; then
+if inked=$(bash "$root/tests/windows/halvard_list_rows.sh" "$prefix" "$root" "$installed" \
+             'C:\Program Files\Brennic\Halvard.exe') && [ "$inked" -ge 24 ]; then
   ok "the installed Halvard.exe shows its dialog with the sample applications"
-else fail "the installed Halvard.exe (dialog shown: ${up:-no})" "$work/halvard.txt"; fi
+else fail "the installed Halvard.exe (rows of text in its list: ${inked:-no dialog})"; fi
 
 # A newer installer replaces the installed one.
 newer=$work/newer.msi
@@ -90,11 +85,11 @@ if [ "$status" -eq 0 ] && [ "$(products)" -eq 1 ] &&
 else fail "upgrade: exit $status, $(products) product(s)" "$work/upgrade"; fi
 "${wine[@]}" msiexec /x "$newer" /qn >"$work/uninstall" 2>&1 || true
 
-if [ ! -e "$installed" ] && [ ! -e "$menu" ] && [ "$(products)" -eq 0 ]; then
-  ok "msiexec /x leaves no file, shortcut or entry"
+left=$({ find "$installed"; menu=$(start_menu); [ -z "$menu" ] || find "$menu"; } 2>/dev/null | head -n 20 | tr '\n' ' ')
+if [ ! -e "$installed" ] && [ -z "$(start_menu)" ] && [ "$(products)" -eq 0 ]; then
+  ok "msiexec /x leaves no file, folder, shortcut or entry"
 else
-  fail "left after msiexec /x: $(find "$installed" "$menu" 2>/dev/null | head -n 20 | tr '\n' ' ') products: $(products)" \
-    "$work/uninstall"
+  fail "left after msiexec /x: $left products: $(products)" "$work/uninstall"
 fi
 
 echo "installer: $failures failure(s)"

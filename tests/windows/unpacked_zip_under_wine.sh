@@ -16,10 +16,8 @@ export WINEPREFIX=$prefix WINEDEBUG=-all
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d)
 failures=0
-halvard_pid=
 
 cleanup() {
-  [ -n "$halvard_pid" ] && kill "$halvard_pid" 2>/dev/null || true
   "$wineserver" -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -106,37 +104,15 @@ if [ -e "$folder/out" ] || [ -n "$(find "$folder" -newer "$zip" -type f -print -
 else ok "nothing written into the unpacked folder"; fi
 
 # Halvard.exe started from its folder: its dialog comes up with the sample
-# applications in its list, read from the screen (a GUI program under Wine
-# has no terminal for its trace): the list's rows carry text, where an
-# empty list is white.
-(cd "$folder" && "${wine[@]}" ./Halvard.exe </dev/null >/dev/null 2>&1) &
-halvard_pid=$!
-window=
-for _ in $(seq 240); do
-  window=$(xdotool search --name '^Halvard - V' 2>/dev/null | head -n1) && [ -n "$window" ] && break
-  sleep 0.25
-done
-if [ -n "$window" ]; then
+# applications in its list, read from the screen.
+if inked=$(bash "$root/tests/windows/halvard_list_rows.sh" "$prefix" "$root" "$folder" ./Halvard.exe "$work/halvard.png"); then
   ok "Halvard.exe shows its dialog"
-  sleep 2
-  import -window "$window" "$work/halvard.png"
-  # Inside the application list (16,32 224x64 in the client area, which has
-  # no frame under Xvfb), clear of its border and scroll bar: the pixel
-  # rows that hold dark text.
-  inked=$(convert "$work/halvard.png" -crop 196x60+18+34 +repage -colorspace Gray -depth 8 txt:- |
-    awk -F'[,:() ]+' 'NR > 1 && $4 < 110 { rows[$2] = 1 } END { print length(rows) }')
-  if [ "${inked:-0}" -ge 24 ]; then
-    ok "Halvard.exe lists the sample applications ($inked rows of text in the list)"
+  if [ "$inked" -ge 24 ]; then ok "Halvard.exe lists the sample applications ($inked rows of text in the list)"
   else
-    fail "Halvard.exe's application list is empty ($inked rows of text; the picture: $work/halvard.png)"
+    fail "Halvard.exe's application list is empty ($inked rows of text)"
     cp "$work/halvard.png" "${keep:-$work}/halvard-empty-list.png" 2>/dev/null || true
   fi
-else
-  fail "Halvard.exe did not show its dialog"
-fi
-"$wineserver" -k 2>/dev/null || true
-wait "$halvard_pid" 2>/dev/null || true
-halvard_pid=
+else fail "Halvard.exe did not show its dialog"; fi
 
 # The real-port cases, against the unpacked programs. The C program that
 # loads brennic.dll is a test of ours, not part of the zip: it sits in a
