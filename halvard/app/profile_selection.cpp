@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
 
 #include "application_messages.h"
 #include "brennic_profile_messages.h"
@@ -45,6 +46,9 @@ bool HalvardDialog::TraceOpening(const wxString& name, bool parsed) const {
 // Only the roots matter here, and the index knows them for every file that
 // has not changed since it was last read.
 void HalvardDialog::OnApplicationSelected(wxCommandEvent&) {
+    // No repaint until the new pages and the new frame are both in place:
+    // the old state stays on screen until then, the new one comes at once.
+    const wxWindowUpdateLocker noHalfBuiltState(this);
     notebook_->Hide();
     revisionList_->Hide();
     revisionList_->Clear();
@@ -66,6 +70,7 @@ void HalvardDialog::OnApplicationSelected(wxCommandEvent&) {
 }
 
 void HalvardDialog::OnRevisionSelected(wxCommandEvent&) {
+    const wxWindowUpdateLocker noHalfBuiltState(this);
     SelectRevision();
 }
 

@@ -2,6 +2,8 @@
 // chosen profile.
 #include <algorithm>
 
+#include <vector>
+
 #include "dialog_fixture.h"
 
 namespace {
@@ -110,6 +112,31 @@ TEST_F(ProfileSelectionTest, ChoosingAnotherApplicationRebuildsAndKeepsAddressin
     EXPECT_EQ(RequestAttribute(wxS("sourceaddress")), wxS("00ABCD"));
     EXPECT_EQ(RequestAttribute(wxS("ack")), wxS("1"));
     EXPECT_EQ(RequestAttribute(wxS("destinationnodetype")), wxS("5"));
+}
+
+// Nothing half-built reaches the screen: the dialog takes no repaint from
+// the click on an application until its new pages and the new frame are
+// both in place, and then shows them together.
+TEST_F(ProfileSelectionTest, SelectionShowsPagesAndFrameInOneRepaint) {
+    folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup/>"));
+    folder_.AddProfile("s.xml",
+                       "<profile application=\"Shade\" guideline_revision=\"R7\" standard=\"std.xml\" "
+                       "node_type=\"5\"/>");
+    OpenDialog();
+    OpenApplication(wxS("Motor"));
+    std::vector<bool> frozenAtEachFrame;
+    auto* output = Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME");
+    const auto onFrame = [&](wxCommandEvent& event) {
+        frozenAtEachFrame.push_back(Dialog().IsFrozen());
+        event.Skip();
+    };
+    output->Bind(wxEVT_TEXT, onFrame);
+    OpenApplication(wxS("Shade"));
+    output->Unbind(wxEVT_TEXT, onFrame);
+    ASSERT_FALSE(frozenAtEachFrame.empty());
+    for (bool frozen : frozenAtEachFrame) EXPECT_TRUE(frozen) << "a frame shown before the pages were done";
+    EXPECT_FALSE(Dialog().IsFrozen());
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
 }
 
 // A profile that breaks after start-up is skipped; the pages of the previous
