@@ -39,12 +39,14 @@ std::size_t LinkRead(std::uint8_t* bytes, std::size_t count) {
     return read;
 }
 
-bool LinkOpenListening(const std::string& path) {
+bool LinkOpenListening(const std::string& path, bool markLineErrors) {
     LinkState& link = Link();
     link.virtualMode = false;
     link.echoExpected = false;
-    return link.port.Open(path);
+    return link.port.Open(path, markLineErrors);
 }
+
+bool LinkMarksLineErrors() { return Link().port.MarksLineErrors(); }
 
 void LinkDrain() { Link().port.Discard(kReadTimeoutMs, kDrainLimitMs); }
 

@@ -25,8 +25,12 @@ constexpr int kDrainLimitMs = 2000;
 void LinkDrain();
 
 // Opens the port for listening only: no echo probe, nothing sent, echo
-// expected and virtual mode cleared. Closes an earlier port first.
-bool LinkOpenListening(const std::string& path);
+// expected and virtual mode cleared. Closes an earlier port first. With
+// markLineErrors, reads carry the host's marks of parity and framing
+// errors and breaks (line_marks.h) where the host gives them.
+bool LinkOpenListening(const std::string& path, bool markLineErrors = false);
+// True when LinkRead returns the marks of line_marks.h.
+bool LinkMarksLineErrors();
 
 // Makes fd the open port without configuring it, with the given echo
 // setting: the way tests and fuzzing put a scripted line under the link.

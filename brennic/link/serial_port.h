@@ -20,8 +20,12 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     // Opens, locks and configures the device at path. On any failure the
-    // device is closed again and the reason is kept in LastError().
-    bool Open(const std::string& path);
+    // device is closed again and the reason is kept in LastError(). With
+    // markLineErrors, the host is asked to report parity and framing
+    // errors and breaks inside the stream read (line_marks.h), where it can.
+    bool Open(const std::string& path, bool markLineErrors = false);
+    // True when what Read returns carries the marks of line_marks.h.
+    bool MarksLineErrors() const { return fd_ >= 0 && marksLineErrors_; }
     // Takes over a descriptor that is already open, without touching its
     // settings: for lines that are not ttys (a scripted line in tests).
     void Adopt(int fd, const std::string& path);
@@ -47,6 +51,7 @@ private:
     bool Configure();
 
     int fd_ = -1;
+    bool marksLineErrors_ = false;
     std::string path_;
     std::string lastError_;
 };

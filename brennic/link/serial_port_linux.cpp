@@ -30,14 +30,21 @@ std::string ErrorHint(int error) {
     }
 }
 
+// Marking errors: parity checked, and a byte with a parity or framing
+// error, or a break, reported in the stream with PARMRK's marks rather than
+// dropped, passed on as it is, or turned into a signal.
+constexpr tcflag_t kMarkingOn = INPCK | PARMRK;
+constexpr tcflag_t kMarkingOff = IGNPAR | IGNBRK | BRKINT;
+
 // True when the settings the bus depends on are in place. Parity is left
 // out: a pseudo-terminal has no parity bit and drops it silently.
-bool LineSettingsHold(const termios& t) {
+bool LineSettingsHold(const termios& t, bool markLineErrors) {
+    const tcflag_t marking = markLineErrors ? kMarkingOn : 0;
     return cfgetospeed(&t) == B4800 && cfgetispeed(&t) == B4800 && (t.c_cflag & CSIZE) == CS8 &&
            (t.c_cflag & (CREAD | CLOCAL)) == (CREAD | CLOCAL) && (t.c_cflag & (CRTSCTS | CSTOPB)) == 0 &&
-           (t.c_iflag & (IXON | IXOFF | INPCK | ISTRIP | ICRNL | INLCR | IGNCR | PARMRK)) == 0 &&
-           (t.c_oflag & OPOST) == 0 && (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
-           t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
+           (t.c_iflag & (IXON | IXOFF | INPCK | ISTRIP | ICRNL | INLCR | IGNCR | PARMRK)) == marking &&
+           (!markLineErrors || (t.c_iflag & kMarkingOff) == 0) && (t.c_oflag & OPOST) == 0 &&
+           (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
 }
 
 }  // namespace
@@ -52,9 +59,10 @@ bool SerialPort::Fail(const char* step, int error) {
     return false;
 }
 
-bool SerialPort::Open(const std::string& path) {
+bool SerialPort::Open(const std::string& path, bool markLineErrors) {
     Close();
     path_ = path;
+    marksLineErrors_ = markLineErrors;
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return Fail("cannot open", errno);
     // The lock comes first so that a port held elsewhere is left untouched;
@@ -73,8 +81,13 @@ bool SerialPort::Configure() {
     if (::tcgetattr(fd_, &settings) != 0) return Fail("cannot read the line settings of", errno);
     ::cfmakeraw(&settings);
     settings.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP | PARMRK | IGNPAR);
+    if (marksLineErrors_) {
+        settings.c_iflag &= ~kMarkingOff;
+        settings.c_iflag |= kMarkingOn;
+    }
     settings.c_cflag &= ~(CSIZE | CSTOPB | CRTSCTS);
-    // Odd parity is generated but not checked; the receiver sees every byte.
+    // Odd parity is generated, and checked only when errors are marked;
+    // otherwise the receiver sees every byte as it came.
     settings.c_cflag |= CS8 | PARENB | PARODD | CLOCAL | CREAD;
     // VMIN 1 with a non-blocking descriptor: an empty queue reads as EAGAIN,
     // which keeps "nothing yet" apart from the 0 of a hang-up. The total
@@ -89,7 +102,9 @@ bool SerialPort::Configure() {
     // pseudo-terminal refuses parity: judge by what the device now holds.
     termios applied {};
     if (::tcgetattr(fd_, &applied) != 0) return Fail("cannot read the line settings of", errno);
-    if (!LineSettingsHold(applied)) return Fail("cannot apply the line settings to", setResult != 0 ? setError : EINVAL);
+    if (!LineSettingsHold(applied, marksLineErrors_)) {
+        return Fail("cannot apply the line settings to", setResult != 0 ? setError : EINVAL);
+    }
     // The adapter must see DTR and RTS off. Devices without modem lines
     // (pseudo-terminals, some adapters) refuse the request: nothing to hold.
     int lines = TIOCM_DTR | TIOCM_RTS;

@@ -41,6 +41,7 @@ SerialPort::~SerialPort() { Close(); }
 void SerialPort::Adopt(int fd, const std::string& path) {
     Close();
     fd_ = fd;
+    marksLineErrors_ = false;
     path_ = path;
     lastError_.clear();
 }

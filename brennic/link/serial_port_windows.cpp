@@ -69,7 +69,11 @@ bool SerialPort::Fail(const char* step, int error) {
     return false;
 }
 
-bool SerialPort::Open(const std::string& path) {
+// The comm error flags say that an error came, not with which byte: the
+// Windows port does not mark errors in the stream (MarksLineErrors() stays
+// false) and reads every byte as it came.
+bool SerialPort::Open(const std::string& path, bool) {
+    marksLineErrors_ = false;
     Close();
     path_ = path;
     // No sharing: a port another program holds fails here, untouched.
