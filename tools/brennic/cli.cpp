@@ -285,7 +285,7 @@ bool OpenPort(const std::string& port, bool verbose, std::string& error) {
 }
 
 bool OpenListeningPort(const std::string& port, bool verbose, std::string& error) {
-    return OpenWith(port, verbose, LinkOpenListening, error);
+    return OpenWith(port, verbose, [](const std::string& path) { return LinkOpenListening(path); }, error);
 }
 
 }  // namespace brennic::cli
