@@ -1,14 +1,24 @@
 // Choosing an application and a revision, and the pages built from the
 // chosen profile.
 #include <algorithm>
-
 #include <vector>
 
 #include "dialog_fixture.h"
 
 namespace {
 
-using ProfileSelectionTest = DialogTest;
+class ProfileSelectionTest : public DialogTest {
+protected:
+    // Two applications: a motor with a message group, and a shade of node
+    // type 5 with none.
+    void OpenMotorAndShade() {
+        folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup/>"));
+        folder_.AddProfile("s.xml",
+                           "<profile application=\"Shade\" guideline_revision=\"R7\" standard=\"std.xml\" "
+                           "node_type=\"5\"/>");
+        OpenDialog();
+    }
+};
 
 constexpr const char* kWorkedFrame = "BF F4 FF FE FF FF FD FF FF 08 A9 ";
 
@@ -95,11 +105,7 @@ TEST_F(ProfileSelectionTest, GroupsAreElementChildrenAndGetTheProfileVersion) {
 }
 
 TEST_F(ProfileSelectionTest, ChoosingAnotherApplicationRebuildsAndKeepsAddressing) {
-    folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup/>"));
-    folder_.AddProfile("s.xml",
-                       "<profile application=\"Shade\" guideline_revision=\"R7\" standard=\"std.xml\" "
-                       "node_type=\"5\"/>");
-    OpenDialog();
+    OpenMotorAndShade();
     OpenApplication(wxS("Motor"));
     Sender()->SetValue(wxS("00ABCD"));
     ToggleCheckBox(Ack());
@@ -118,11 +124,7 @@ TEST_F(ProfileSelectionTest, ChoosingAnotherApplicationRebuildsAndKeepsAddressin
 // the click on an application until its new pages and the new frame are
 // both in place, and then shows them together.
 TEST_F(ProfileSelectionTest, SelectionShowsPagesAndFrameInOneRepaint) {
-    folder_.AddProfile("m.xml", MotorProfile("R1", "", "<Setup/>"));
-    folder_.AddProfile("s.xml",
-                       "<profile application=\"Shade\" guideline_revision=\"R7\" standard=\"std.xml\" "
-                       "node_type=\"5\"/>");
-    OpenDialog();
+    OpenMotorAndShade();
     OpenApplication(wxS("Motor"));
     std::vector<bool> frozenAtEachFrame;
     auto* output = Find<wxWindow>("ID_TEXTCTRL_RAW_FRAME");

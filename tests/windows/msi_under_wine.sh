@@ -13,7 +13,6 @@ wine=("$root/scripts/wine-run" "$prefix")
 export WINEPREFIX=$prefix WINEDEBUG=-all
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d)
-failures=0
 installed="$prefix/drive_c/Program Files/Brennic"
 # The installer is per machine (ALLUSERS=1); Wine puts a per-machine Start
 # menu's entries in the user's Start menu all the same: either is taken.
@@ -29,12 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ok() { echo "ok: $1"; }
-fail() {
-  echo "FAILED: $1"
-  [ -f "${2:-}" ] && sed 's/^/  | /' "$2"
-  failures=$((failures + 1))
-}
+# shellcheck source=check_lines.sh
+source "$root/tests/windows/check_lines.sh"
 # The products that Windows lists as installed under the name Brennic.
 products() {
   "${wine[@]}" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |

@@ -15,7 +15,6 @@ wine=("$root/scripts/wine-run" "$prefix")
 export WINEPREFIX=$prefix WINEDEBUG=-all
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d)
-failures=0
 
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
@@ -23,12 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ok() { echo "ok: $1"; }
-fail() {
-  echo "FAILED: $1"
-  [ -f "${2:-}" ] && sed 's/^/  | /' "$2"
-  failures=$((failures + 1))
-}
+# shellcheck source=check_lines.sh
+source "$root/tests/windows/check_lines.sh"
 
 unpack_root=${keep:-$work/unpacked}
 rm -rf "$unpack_root"
