@@ -1,6 +1,8 @@
 #include "toolkit_look.h"
 
 #include <wx/font.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 namespace halvard {
@@ -25,8 +27,16 @@ void KeepScrollBarShown(wxWindow&) {}
 // The native picture button draws its picture whole in the fixed size.
 void FitPictureButton(wxBitmapButton&) {}
 void ShortenLongEntries(wxChoice&, int) {}
-void LowerLabelText(wxStaticText&, int) {}
-void CentreFieldText(wxTextCtrl&) {}
+
+// The native label draws its text at its top edge: lowering the text moves
+// the label, which keeps its size.
+void LowerLabelText(wxStaticText& label, int pixels) { label.Move(label.GetPosition() + wxPoint(0, pixels)); }
+
+// The edit control's default margins leave a 48-pixel field too little room
+// for six digits and the caret: typing the sixth scrolls the first out of
+// sight. Six of the widest digit ("DDDDDD", 42 pixels in the dialog face)
+// and the caret fit the 44 pixels inside the frame only without margins.
+void CentreFieldText(wxTextCtrl& field) { field.SetMargins(0, 0); }
 // The dialog face at 7 points fits the longest frame in the output field.
 void FitFieldText(wxTextCtrl&, const wxString&) {}
 

@@ -2,6 +2,7 @@
 // the test: the dialog's geometry, the application list, and the frame a
 // selection builds, read back from the output field.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -13,6 +14,8 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "halvard_dialog.h"
@@ -98,6 +101,52 @@ TEST_F(HalvardWindowsTest, SelectionBuildsTheExpectedFrame) {
     ASSERT_TRUE(Find<wxTextCtrl>("ID_TEXTCTRL_NODESLAVE")->GetValue().ToULong(&receiver, 16));
     const unsigned destination = (~wire[6] & 0xFFu) | (~wire[7] & 0xFFu) << 8 | (~wire[8] & 0xFFu) << 16;
     EXPECT_EQ(receiver, destination);
+}
+
+// Six digits of a node ID, the widest ones too, stay whole in their field
+// with the caret after the last: the field does not scroll the first out
+// of sight (a character index at the field's left edge of 0).
+TEST_F(HalvardWindowsTest, NodeIdFieldsShowAllSixCharacters) {
+    for (const char* name : {"ID_TEXTCTRL_NODE_MASTER", "ID_TEXTCTRL_NODESLAVE"}) {
+        auto* field = Find<wxTextCtrl>(name);
+        ASSERT_NE(field, nullptr) << name;
+        for (const wchar_t* id : {L"1A2B3C", L"DDDDDD", L"888888", L"BBBBBB"}) {
+            field->SetValue(id);
+            field->SetFocus();
+            field->SetInsertionPointEnd();
+            wxYield();
+            const HWND edit = static_cast<HWND>(field->GetHWND());
+            const LRESULT atLeftEdge = ::SendMessageW(edit, EM_CHARFROMPOS, 0, MAKELPARAM(3, 8));
+            EXPECT_EQ(0, LOWORD(atLeftEdge)) << name << " " << wxString(id).utf8_string() << ": scrolled";
+            RECT client {};
+            ::GetClientRect(edit, &client);
+            const LRESULT last = ::SendMessageW(edit, EM_POSFROMCHAR, 5, 0);
+            const int lastLeft = static_cast<short>(LOWORD(last));
+            EXPECT_LT(lastLeft + field->GetTextExtent(wxString(id).Last()).x, client.right)
+                << name << " " << wxString(id).utf8_string() << ": the last character is cut";
+        }
+    }
+}
+
+// The node-ID labels stand level with the digits beside them: the top of
+// each label's text where the field's text begins.
+TEST_F(HalvardWindowsTest, NodeIdLabelsLevelWithTheirDigits) {
+    const std::pair<const char*, const char*> pairs[] = {{"ID_STATICTEXT_MASTER", "ID_TEXTCTRL_NODE_MASTER"},
+                                                         {"ID_STATICTEXT_SLAVE", "ID_TEXTCTRL_NODESLAVE"}};
+    for (const auto& [labelName, fieldName] : pairs) {
+        auto* label = Find<wxWindow>(labelName);
+        auto* field = Find<wxTextCtrl>(fieldName);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(field, nullptr);
+        const HWND edit = static_cast<HWND>(field->GetHWND());
+        RECT text {};
+        ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+        POINT top {text.left, text.top};
+        ::ClientToScreen(edit, &top);
+        const int fieldTextTop = top.y;
+        const int labelTop = label->GetScreenPosition().y;
+        EXPECT_LE(std::abs(labelTop - fieldTextTop), 1) << labelName << " at " << labelTop << ", digits at " << fieldTextTop;
+    }
 }
 
 // Run by the Windows stage of the test command: shows a motor's first page
