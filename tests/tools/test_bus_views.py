@@ -142,6 +142,9 @@ class BusViews(unittest.TestCase):
         return [i for i, w in enumerate(self.line) if w not in (GARBAGE, self.bad) and len(w) >= 11
                 and (0xFF - w[1]) & 0x1F == len(w)]
 
+    def probes(self):
+        return [i for i, w in enumerate(self.line) if w == b'\x41']
+
     def logical(self, i):
         w = self.line[i]
         return bytes(0xFF - b for b in w[:-2]) + w[-2:]
@@ -171,6 +174,9 @@ class BusViews(unittest.TestCase):
             proto = packet.find("proto[@name='brennic']")
             self.assertIsNotNone(proto, hex_text(wire))
             shown = {f.get('name'): f for f in proto.iter('field')}
+            if wire == b'\x41':
+                self.assertEqual(list(shown), ['brennic.probe'])
+                continue
             if wire != self.bad and self.line.index(wire) not in self.good_frames():
                 self.assertIn('brennic.raw', shown)
                 continue
@@ -209,8 +215,10 @@ class BusViews(unittest.TestCase):
 
     def test_tshark_info_column_is_the_monitor_summary(self):
         info = [line.split(' BRENNIC ', 1)[1].split(' ', 1)[1] for line in self.tshark().splitlines()]
-        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
+        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line and '-- probe' not in line]
         self.assertEqual([info[i] for i in self.good_frames()], live)
+        self.assertEqual([info[i] for i in self.probes()],
+                         ['probe: 41 (a sender checking that the adapter echoes)'] * len(self.probes()))
         self.assertTrue(info[self.line.index(self.bad)].endswith('  [bad checksum]'))
 
     def test_display_filters_select_exactly_their_frames(self):
@@ -228,7 +236,12 @@ class BusViews(unittest.TestCase):
         self.assertEqual(selected('brennic.std.nack.reason == 2'), [self.line.index(self.frames[4])])
         self.assertEqual(selected('brennic.pallmera30.post_motor_status.status.bit3'),
                          [self.line.index(self.frames[5])])
-        self.assertEqual(selected('brennic.raw'), [i for i in range(len(self.line)) if i not in frames])
+        self.assertTrue(self.probes())
+        self.assertEqual(selected('brennic.probe'), self.probes())
+        self.assertEqual(selected('brennic.raw'),
+                         [i for i in range(len(self.line)) if i not in frames and i not in self.probes()])
+        self.assertEqual(selected('brennic.checksum.status == 0'), [self.line.index(self.bad)])
+        self.assertEqual(selected('brennic.checksum.status == 1'), self.good_frames())
         self.assertIn(self.line.index(GARBAGE), selected('brennic.raw'))
 
     # ---- sigrok ------------------------------------------------------------
@@ -257,7 +270,7 @@ class BusViews(unittest.TestCase):
                 params.append(line)
         wires = [self.line[i] for i in sorted(self.good_frames() + [self.line.index(self.bad)])]
         self.assertEqual(len(frames), len(wires))
-        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
+        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line and '-- probe' not in line]
         for wire, (line, shown) in zip(wires, frames):
             message, fields = decoded(wire if wire != self.bad else self.frames[1])
             if wire == self.bad:
@@ -280,7 +293,7 @@ class BusViews(unittest.TestCase):
         self.assertEqual([l for l in lines if l.startswith('Bad checksum')],
                          ['Bad checksum: the frame carries %02X%02X, its bytes sum to %04X'
                           % (self.bad[-2], self.bad[-1], sum(self.bad[:-2]) & 0xFFFF)])
-        self.assertTrue(any(l.startswith('Not a frame start') or l.startswith('Incomplete') for l in lines))
+        self.assertIn('Not a frame: 3 byte(s): 00 FF 37', lines)
 
     def test_generators_keep_files_they_did_not_write_and_refuse_bad_options(self):
         decoders = os.path.join(self.dir, 'foreign')
@@ -315,7 +328,9 @@ class BusViews(unittest.TestCase):
         for wire, obj in zip(self.line, objects):
             self.assertEqual(obj['wire'], hex_text(wire))
             self.assertIsInstance(obj['time'], float)
-            if wire != self.bad and self.line.index(wire) not in self.good_frames():
+            if wire == b'\x41':
+                self.assertEqual(obj['frame'], 'probe')
+            elif wire != self.bad and self.line.index(wire) not in self.good_frames():
                 # JSON says what the text output says of a skipped stretch.
                 self.assertIn('!! %s, %d byte(s) skipped: %s' % (obj['frame'], len(wire), hex_text(wire)), self.live)
             elif wire == self.bad:

@@ -86,6 +86,12 @@ function proto.dissector(tvb, pinfo, tree)
   local root = tree:add(proto, tvb())
   local length = 0
   if size >= 2 then length = (255 - tvb(1, 1):uint()) % 32 end
+  if size == 1 and tvb(0, 1):uint() == 0x41 then
+    root:append_text(", adapter probe")
+    root:add(fields.probe, tvb())
+    pinfo.cols.info = "probe: 41 (a sender checking that the adapter echoes)"
+    return size
+  end
   if length < 11 or size < length then
     root:append_text(", not a frame")
     root:add(fields.raw, tvb()):add_proto_expert_info(experts.not_frame)
@@ -134,10 +140,10 @@ function proto.dissector(tvb, pinfo, tree)
   local checksum = root:add(fields.checksum, tvb(length - 2, 2))
   checksum:add(fields.checksum_computed, tvb(length - 2, 2), sum)
   if carried == sum then
-    checksum:add(fields.checksum_status, tvb(length - 2, 2), 0)
+    checksum:add(fields.checksum_status, tvb(length - 2, 2), 1)
   else
     checksum:append_text(" [bad: the bytes sum to 0x" .. hex(sum, 4) .. "]")
-    checksum:add(fields.checksum_status, tvb(length - 2, 2), 1)
+    checksum:add(fields.checksum_status, tvb(length - 2, 2), 0)
     checksum:add(fields.checksum_bad, tvb(length - 2, 2), true)
     checksum:add_proto_expert_info(experts.bad_checksum,
       "Bad checksum: the frame carries 0x" .. hex(carried, 4) .. ", its bytes sum to 0x" .. hex(sum, 4))
@@ -164,7 +170,8 @@ DissectorTable.get("wtap_encap"):add(wtap_encaps.USER0, proto)
 const char kFixedFields[] = R"LUA(
 local proto = Proto("brennic", "Brennic window-covering RS485 bus")
 
-local states = { [0] = "Good", [1] = "Bad" }
+-- Wireshark's numbering of a checksum's status (proto_checksum).
+local states = { [0] = "Bad", [1] = "Good", [2] = "Unverified", [3] = "Not present" }
 local fields = {
   msg = ProtoField.uint8("brennic.msg", "Message identifier", base.HEX),
   name = ProtoField.string("brennic.name", "Message name"),
@@ -182,6 +189,7 @@ local fields = {
   checksum_bad = ProtoField.bool("brennic.checksum.bad", "Bad checksum"),
   trailing = ProtoField.bytes("brennic.trailing", "Bytes after the frame"),
   raw = ProtoField.bytes("brennic.raw", "Bytes that do not form a frame"),
+  probe = ProtoField.bytes("brennic.probe", "Adapter probe (a sender checking that the adapter echoes)"),
   missing = ProtoField.string("brennic.missing", "Field beyond the frame"),
   novalue = ProtoField.string("brennic.novalue", "Field without a value"),
 }
