@@ -15,6 +15,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 from bus_capture import hex_text
 
@@ -164,6 +165,67 @@ class DamagedDiscovery(unittest.TestCase):
                 for (before, wire), (after, _) in zip(exchange, exchange[1:]):
                     self.assertAlmostEqual(after - before, len(wire) * BYTE_SECONDS, delta=0.005,
                                            msg='%s after %s' % (name, hex_text(wire)))
+
+
+class HostRequests(unittest.TestCase):
+    """A request from the host (node type 0) to a node of type 2 is read with
+    the receiver's profile in all four views, and each says so."""
+
+    REQUEST = ('<message msg="01" ack="0" destinationnodetype="2" sourceaddress="FFFFFE" destinationaddress="1A2B3C">'
+               '<f value="01"/><f value="32"/></message>')
+    SUMMARY = 'CTRL_MOVE  FFFFFE -> 1A2B3C  (profile of the receiver, node type 2)  Direction=01  Run time (100 ms)=50'
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='brennic-host-')
+        cls.wire = run([TOOL, 'encode', '--each-line'], input=cls.REQUEST + '\n').stdout.strip()
+        cls.capture = os.path.join(cls.dir, 'host.pcap')
+        sim = subprocess.Popen([SIM, '--fast', '--tap'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        monitor = None
+        try:
+            device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
+            monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap, '--pcap', cls.capture, '--count', '1'],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            assert 'listening on' in monitor.stderr.readline()
+            time.sleep(0.3)
+            run([TOOL, 'send', '--port', device], input=cls.REQUEST)
+            cls.live, _ = monitor.communicate(timeout=20)
+        finally:
+            stop(monitor)
+            stop(sim)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def test_decode_names_the_fields_and_the_profile(self):
+        result = run([TOOL, 'decode', self.wire])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('read with RS485_Pallmera30_R0.0.xml, the profile of the receiver', result.stdout)
+        root = ET.fromstring(result.stdout.encode('utf-8'))
+        self.assertEqual(root.get('name'), 'CTRL_MOVE')
+        self.assertEqual([(f.get('name'), f.get('value')) for f in root],
+                         [('Direction', '01'), ('Run time (100 ms)', '32')])
+
+    def test_monitor_tshark_and_sigrok_give_the_same_summary(self):
+        self.assertIn(self.wire + '  ' + self.SUMMARY + '\n', self.live)
+        lua = os.path.join(self.dir, 'brennic.lua')
+        run([TOOL, 'dissector', '-o', lua]).check_returncode()
+        tshark = run(['tshark', '-X', 'lua_script:' + lua, '-r', self.capture, '-Y',
+                      'brennic.pallmera30.ctrl_move.direction == 1', '-T', 'fields', '-e', '_ws.col.Info',
+                      '-e', 'brennic.profile'])
+        self.assertEqual(tshark.returncode, 0, tshark.stderr)
+        self.assertEqual(tshark.stdout.splitlines(), [self.SUMMARY + '\tRS485_Pallmera30_R0.0.xml'])
+        detail = run(['tshark', '-X', 'lua_script:' + lua, '-r', self.capture, '-V']).stdout
+        self.assertIn('Direction: Down (1)', detail)
+        decoders = os.path.join(self.dir, 'decoders')
+        run([TOOL, 'sigrok-decoder', decoders]).check_returncode()
+        vcd = os.path.join(self.dir, 'host.vcd')
+        run([TOOL, 'line-vcd', '-o', vcd, self.wire]).check_returncode()
+        sigrok = run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
+                      '-A', 'brennic=frame:param'], env=dict(os.environ, SIGROKDECODE_DIR=decoders))
+        self.assertEqual([line.split(': ', 1)[1] for line in sigrok.stdout.splitlines()],
+                         ['Direction: Down (1)', 'Run time (100 ms): 50', self.SUMMARY])
 
 
 class SigrokResynchronises(unittest.TestCase):

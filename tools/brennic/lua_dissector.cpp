@@ -33,9 +33,15 @@ local function one_line(text)
   return (text:gsub("[%z\1-\31\127]", escaped):gsub("\194([\128-\159])", escaped))
 end
 
-local function definition_of(id, source_type)
-  if id >= 0x40 and id <= 0x7F then return profiles[1].messages[id] end
-  return profiles[profile_of_node_type[source_type]].messages[id]
+-- The profile that reads an application message: the sender's node type,
+-- or for a request from the host (node type 0) the receiver's, as
+-- `brennic decode` and the monitor choose; the second result says so.
+local function definition_of(id, source_type, destination_type)
+  if id >= 0x40 and id <= 0x7F then return profiles[1].messages[id], false end
+  if source_type == 0 and destination_type ~= 0 then
+    return profiles[profile_of_node_type[destination_type]].messages[id], true
+  end
+  return profiles[profile_of_node_type[source_type]].messages[id], false
 end
 
 -- Adds the fields of the definition; returns the summary text of them.
@@ -115,7 +121,8 @@ function proto.dissector(tvb, pinfo, tree)
 
   local id = logical(0, 1):uint()
   local source_type = math.floor(logical(2, 1):uint() / 16)
-  local definition = definition_of(id, source_type)
+  local destination_type = logical(2, 1):uint() % 16
+  local definition, receivers = definition_of(id, source_type, destination_type)
   local name = definition and definition.name or ""
   local source = hex(logical(3, 3):le_uint(), 6)
   local destination = hex(logical(6, 3):le_uint(), 6)
@@ -132,6 +139,10 @@ function proto.dissector(tvb, pinfo, tree)
 
   local summary = (name ~= "" and one_line(name) or "msg " .. hex(id, 2)) .. "  " .. source .. " -> " .. destination
   if logical(1, 1):uint() >= 0x80 then summary = summary .. "  ack" end
+  if receivers then
+    summary = summary .. "  (profile of the receiver, node type " .. destination_type .. ")"
+    root:add(fields.profile, logical(2, 1), profiles[profile_of_node_type[destination_type]].file)
+  end
   local params
   if length > 11 then params = root:add(fields.params, logical(9, length - 11)) else params = root end
   if definition then summary = summary .. add_fields(params, logical, length, definition) end
@@ -191,6 +202,7 @@ local fields = {
   raw = ProtoField.bytes("brennic.raw", "Bytes that do not form a frame"),
   probe = ProtoField.bytes("brennic.probe", "Adapter probe (a sender checking that the adapter echoes)"),
   missing = ProtoField.string("brennic.missing", "Field beyond the frame"),
+  profile = ProtoField.string("brennic.profile", "Read with the receiver's profile (a request from the host)"),
   novalue = ProtoField.string("brennic.novalue", "Field without a value"),
 }
 local experts = {

@@ -238,10 +238,14 @@ class Decoder(srd.Decoder):
         end = lambda i: items[i][2]
         ident = logical[0]
         source_type = logical[2] >> 4
+        destination_type = logical[2] & 0xF
+        # A request from the host (node type 0) is read with the receiver's
+        # profile, as `brennic decode` and the monitor read it.
+        receivers = not 0x40 <= ident <= 0x7F and source_type == 0 and destination_type != 0
         if 0x40 <= ident <= 0x7F:
             definition = PROFILES[0].get(ident)
         else:
-            definition = PROFILES[PROFILE_OF_NODE_TYPE[source_type]].get(ident)
+            definition = PROFILES[PROFILE_OF_NODE_TYPE[destination_type if receivers else source_type]].get(ident)
         name = definition[0] if definition and definition[0] else 'msg %02X' % ident
         source = '%06X' % (logical[3] | logical[4] << 8 | logical[5] << 16)
         destination = '%06X' % (logical[6] | logical[7] << 8 | logical[8] << 16)
@@ -249,14 +253,16 @@ class Decoder(srd.Decoder):
         self.put_text(start(0), end(0), 1, ['Message: %02X %s' % (ident, name), name, '%02X' % ident])
         self.put_text(start(1), end(1), 1, ['ack %d, ext %d, len %d' % (logical[1] >> 7, logical[1] >> 5 & 3,
                                             logical[1] & 0x1F), 'len %d' % (logical[1] & 0x1F)])
-        self.put_text(start(2), end(2), 1, ['Node types: source %d, destination %d' % (source_type, logical[2] & 0xF),
-                                            'types %d/%d' % (source_type, logical[2] & 0xF)])
+        self.put_text(start(2), end(2), 1, ['Node types: source %d, destination %d' % (source_type, destination_type),
+                                            'types %d/%d' % (source_type, destination_type)])
         self.put_text(start(3), end(5), 1, ['Source: %s' % source, source])
         self.put_text(start(6), end(8), 1, ['Destination: %s' % destination, destination])
 
         summary = '%s  %s -> %s' % (name, source, destination)
         if logical[1] & 0x80:
             summary += '  ack'
+        if receivers:
+            summary += '  (profile of the receiver, node type %d)' % destination_type
         if definition:
             summary += self.fields(items, logical, definition[1])
 
