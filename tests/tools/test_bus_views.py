@@ -351,7 +351,7 @@ class BusViews(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn('ends inside a record', result.stderr)
         huge = data[:24] + struct.pack('<IIII', 0, 0, 0x7FFFFFFF, 0x7FFFFFFF)
-        for content, message in [(b'not a capture', 'is not a pcap capture file'), (b'', 'is not a pcap capture file'),
+        for content, message in [(b'not a capture', 'is not a pcap or pcapng capture file'), (b'', 'is not a pcap or pcapng capture file'),
                                  (huge, 'the file is damaged'),
                                  (data[:20] + struct.pack('<I', 1), 'link type 1, not USER0')]:
             with open(cut, 'wb') as f:

@@ -164,6 +164,9 @@ function proto.dissector(tvb, pinfo, tree)
     root:add(fields.trailing, tvb(length, size - length)):add_proto_expert_info(experts.trailing)
   end
 
+  -- Wireshark's address columns: the bus address and the node type.
+  pinfo.cols.src = source .. " (type " .. source_type .. ")"
+  pinfo.cols.dst = destination .. " (type " .. destination_type .. ")"
   root:append_text(", " .. (name ~= "" and name or "msg " .. hex(id, 2)) .. ", " .. source .. " -> " .. destination)
   pinfo.cols.info = summary
   return size

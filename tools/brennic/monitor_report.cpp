@@ -49,25 +49,25 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
     const std::int64_t micros = record.firstMicros;
     if (json_) {
         while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-        std::printf("%s\n", RecordJson(record, micros, bytes, profiles_).c_str());
+        std::fprintf(lines_, "%s\n", RecordJson(record, micros, bytes, profiles_).c_str());
     }
     if (record.kind == LineRecord::kFrame) {
         ++counts_.frames;
         if (!json_) {
-            std::printf("%s  %s %s\n", TimeText(micros).c_str(), bytes.c_str(),
+            std::fprintf(lines_, "%s  %s %s\n", TimeText(micros).c_str(), bytes.c_str(),
                         FrameSummary(record.bytes, profiles_).c_str());
         }
     } else if (record.kind == LineRecord::kProbe) {
         ++counts_.probes;
         if (!json_) {
-            std::printf("%s  -- probe: %s(a sender checking that the adapter echoes)\n", TimeText(micros).c_str(),
+            std::fprintf(lines_, "%s  -- probe: %s(a sender checking that the adapter echoes)\n", TimeText(micros).c_str(),
                         bytes.c_str());
         }
     } else {
         counts_.skippedBytes += static_cast<long>(record.bytes.size());
         ++(record.kind == LineRecord::kBadChecksum ? counts_.badChecksums : counts_.garbageStretches);
         if (!json_) {
-            std::printf("%s  !! %s, %zu byte(s) skipped: %s\n", TimeText(micros).c_str(),
+            std::fprintf(lines_, "%s  !! %s, %zu byte(s) skipped: %s\n", TimeText(micros).c_str(),
                         RecordKindText(record.kind), record.bytes.size(), bytes.c_str());
         }
     }

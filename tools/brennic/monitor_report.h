@@ -4,7 +4,7 @@
 #ifndef BRENNIC_TOOLS_MONITOR_REPORT_H
 #define BRENNIC_TOOLS_MONITOR_REPORT_H
 
-#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "line_framer.h"
@@ -27,8 +27,10 @@ public:
     // One JSON object a line instead of the text lines.
     void SetJson(bool json) { json_ = json; }
 
-    // The capture file; no capture when never called.
+    // The capture file; no capture when never called. A capture on
+    // standard output ("-") sends the lines to stderr.
     bool OpenCapture(const std::string& path, bool overwrite, std::string& error) {
+        if (path == "-") lines_ = stderr;
         return pcap_.Open(path, overwrite, error);
     }
     // The capture complete and in its place (nothing to do without one).
@@ -44,6 +46,7 @@ public:
 private:
     std::string profiles_;
     bool json_ = false;
+    std::FILE* lines_ = stdout;
     PcapWriter pcap_;
     MonitorCounts counts_;
 };

@@ -1,0 +1,126 @@
+"""Captures as Wireshark takes and gives them: the monitor's capture on
+standard output piped live into tshark, the capture saved again as pcapng
+(Wireshark's default format) and replayed, and Wireshark's columns and
+checksum status from the generated dissector.
+
+Environment: BRENNIC_TOOL (the brennic program), BRENNIC_SIM (the simulator).
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+TOOL = os.environ['BRENNIC_TOOL']
+SIM = os.environ['BRENNIC_SIM']
+
+LABEL_QUERY = '<message msg="42" ack="1" sourceaddress="FFFFFE" destinationaddress="1A2B3C"/>'
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, capture_output=True, timeout=120, **kwargs)
+
+
+def stop(process):
+    if process is not None and process.poll() is None:
+        process.send_signal(signal.SIGINT)
+        try:
+            process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+def through_the_tap(monitor_args, reader=None):
+    """The simulator with its tap; `brennic monitor --port TAP` with the
+    arguments, its standard output going to reader (a process reading it) or
+    returned; one label query sent through the simulator."""
+    sim = subprocess.Popen([SIM, '--fast', '--tap'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    monitor = None
+    try:
+        device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
+        monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap] + monitor_args,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        assert b'listening on' in monitor.stderr.readline()
+        if reader is not None:
+            reader(monitor.stdout)
+        time.sleep(0.3)
+        sent = run([TOOL, 'send', '--port', device], input=LABEL_QUERY.encode())
+        assert sent.returncode == 0, sent.stderr
+        out, err = monitor.communicate(timeout=20)
+        assert monitor.returncode == 0, err
+        return out, err
+    finally:
+        stop(monitor)
+        stop(sim)
+
+
+class CaptureFormats(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='brennic-formats-')
+        cls.lua = os.path.join(cls.dir, 'brennic.lua')
+        run([TOOL, 'dissector', '-o', cls.lua]).check_returncode()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def tshark(self, *args):
+        result = run(['tshark', '-X', 'lua_script:' + self.lua] + list(args))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.decode()
+
+    def test_a_capture_on_standard_output_goes_live_into_tshark(self):
+        readers = []
+
+        def tshark_reads(pipe):
+            readers.append(subprocess.Popen(
+                ['tshark', '-X', 'lua_script:' + self.lua, '-i', '-', '-T', 'fields', '-e', 'brennic.name',
+                 '-e', '_ws.col.Source', '-e', '_ws.col.Destination'],
+                stdin=pipe, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
+
+        # Probe, label request and reply: three records, then the monitor stops.
+        _, err = through_the_tap(['--pcap', '-', '--count', '2'], tshark_reads)
+        out, tshark_err = readers[0].communicate(timeout=30)
+        self.assertEqual(readers[0].returncode, 0, tshark_err)
+        self.assertEqual(out.splitlines(), [
+            '\t\t',
+            'GET_NODE_LABEL\tFFFFFE (type 0)\t1A2B3C (type 0)',
+            'POST_NODE_LABEL\t1A2B3C (type 2)\tFFFFFE (type 0)'])
+        # The lines went to stderr instead.
+        self.assertIn(b'POST_NODE_LABEL  1A2B3C -> FFFFFE', err)
+
+    def test_pcapng_saved_by_editcap_reads_as_its_pcap(self):
+        capture, _ = through_the_tap(['--pcap', '-', '--count', '2'])
+        pcap = os.path.join(self.dir, 'tap.pcap')
+        pcapng = os.path.join(self.dir, 'tap.pcapng')
+        with open(pcap, 'wb') as f:
+            f.write(capture)
+        run(['editcap', '-F', 'pcapng', pcap, pcapng]).check_returncode()
+        for extra in ([], ['--json']):
+            from_pcap = run([TOOL, 'monitor', '--read', pcap] + extra)
+            from_pcapng = run([TOOL, 'monitor', '--read', pcapng] + extra)
+            self.assertEqual(from_pcapng.returncode, 0, from_pcapng.stderr)
+            self.assertEqual(from_pcapng.stdout, from_pcap.stdout)
+            self.assertEqual(from_pcapng.stderr, from_pcap.stderr)
+            self.assertEqual(from_pcap.stdout.count(b'\n'), 3)
+        # Damaged: cut inside its last block; another link type.
+        with open(pcapng, 'rb') as f:
+            data = f.read()
+        cut = os.path.join(self.dir, 'cut.pcapng')
+        with open(cut, 'wb') as f:
+            f.write(data[:-6])
+        result = run([TOOL, 'monitor', '--read', cut])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b'ends inside', result.stderr)
+        ether = os.path.join(self.dir, 'ether.pcapng')
+        run(['editcap', '-F', 'pcapng', '-T', 'ether', pcap, ether]).check_returncode()
+        result = run([TOOL, 'monitor', '--read', ether])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b'link type 1, not USER0', result.stderr)
+
+
+if __name__ == '__main__':
+    unittest.main()
