@@ -7,6 +7,7 @@ Environment: BRENNIC_TOOL (the brennic program), BRENNIC_SIM (the simulator).
 """
 import os
 import shutil
+import struct
 import signal
 import subprocess
 import tempfile
@@ -120,6 +121,69 @@ class CaptureFormats(unittest.TestCase):
         result = run([TOOL, 'monitor', '--read', ether])
         self.assertEqual(result.returncode, 1)
         self.assertIn(b'link type 1, not USER0', result.stderr)
+
+
+def pcapng(order, sections):
+    """A pcapng file written by hand: per section, interfaces as (link type,
+    if_tsresol byte or None) and packets as (interface, stamp in its units,
+    bytes), with a name-resolution block that a reader must pass over."""
+    def block(kind, body):
+        body += b'\0' * (-len(body) % 4)
+        return struct.pack(order + 'II', kind, len(body) + 12) + body + struct.pack(order + 'I', len(body) + 12)
+    out = b''
+    for interfaces, packets in sections:
+        out += block(0x0A0D0D0A, struct.pack(order + 'IHHq', 0x1A2B3C4D, 1, 0, -1))
+        for link, resolution in interfaces:
+            options = b''
+            if resolution is not None:
+                options = struct.pack(order + 'HH', 9, 1) + bytes([resolution, 0, 0, 0]) + struct.pack(order + 'HH', 0, 0)
+            out += block(1, struct.pack(order + 'HHI', link, 0, 65535) + options)
+        out += block(4, struct.pack(order + 'HH', 0, 0))
+        for interface, stamp, data in packets:
+            out += block(6, struct.pack(order + 'IIIII', interface, stamp >> 32, stamp & 0xFFFFFFFF, len(data), len(data)) + data)
+    return out
+
+
+class HandWrittenPcapng(unittest.TestCase):
+    FRAME = bytes.fromhex('BFF4FFFEFFFFFDFFFF08A9')
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix='brennic-pcapng-')
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def read_json(self, data):
+        path = os.path.join(self.dir, 'hand.pcapng')
+        with open(path, 'wb') as f:
+            f.write(data)
+        return run([TOOL, 'monitor', '--read', path, '--json'])
+
+    def test_byte_orders_time_units_and_sections(self):
+        second = 1700000000
+        for order in ('<', '>'):
+            data = pcapng(order, [
+                ([(147, None)], [(0, second * 10**6 + 250000, self.FRAME)]),  # microseconds by default
+                ([(147, 9), (147, 0x80 | 10)], [(0, second * 10**9 + 500000000, self.FRAME),  # nanoseconds
+                                                (1, second * 1024 + 768, self.FRAME)]),  # 1/1024 s
+            ])
+            result = self.read_json(data)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            times = [line.split(b'"time": ')[1].split(b',')[0] for line in result.stdout.splitlines()]
+            self.assertEqual(times, [b'1700000000.250000', b'1700000000.500000', b'1700000000.750000'], order)
+
+    def test_a_damaged_file_is_refused_at_any_cut(self):
+        data = pcapng('<', [([(147, 9)], [(0, 5, self.FRAME), (0, 6, self.FRAME)])])
+        for size in range(len(data)):
+            result = self.read_json(data[:size])
+            self.assertIn(result.returncode, (0, 1), size)
+            self.assertNotIn(b'Sanitizer', result.stderr)
+            if result.returncode == 1:
+                self.assertIn(b'brennic: ', result.stderr)
+        unknown = pcapng('<', [([], [(0, 5, self.FRAME)])])
+        result = self.read_json(unknown)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b'an interface it never described', result.stderr)
 
 
 if __name__ == '__main__':
