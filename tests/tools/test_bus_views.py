@@ -75,6 +75,31 @@ def read_pcap(path):
     return records
 
 
+NUMERIC_TYPES = ('8-bits', '16-bits', '24-bits', '32-bits')
+MESSAGE_NUMBERS = {'msg': 16, 'len': 16, 'ack': 10, 'ext': 10, 'sourcenodetype': 10, 'destinationnodetype': 10}
+
+
+def as_json(message, fields):
+    """What the monitor's JSON says of a message that `brennic decode` gives
+    as XML attributes: header numbers and numeric field values as numbers,
+    with the text form beside a value; choices and bit groups are checked on
+    their own."""
+    message = {k: int(v, MESSAGE_NUMBERS[k]) if k in MESSAGE_NUMBERS else v for k, v in message.items()}
+    shown = []
+    for field in fields:
+        field = dict(field)
+        if field.get('type', '8-bits') in NUMERIC_TYPES and 'value' in field:
+            text = field['value']
+            field['value'] = int(text, 16)
+            field['text'] = str(field['value']) if field.get('format') == 'decimal' else text
+        shown.append(field)
+    return message, shown
+
+
+def without_choices(fields):
+    return [{k: v for k, v in f.items() if k not in ('option', 'bits')} for f in fields]
+
+
 def number_of(field_type, text):
     return int(text, 16) if field_type in ('8-bits', '16-bits', '24-bits', '32-bits') else text
 
@@ -338,8 +363,8 @@ class BusViews(unittest.TestCase):
             else:
                 message, fields = decoded(wire)
                 self.assertEqual(obj['frame'], 'good')
-                self.assertEqual(obj['message'], message)
-                self.assertEqual(obj['fields'], fields)
+                self.assertEqual(obj['schema'], 2)
+                self.assertEqual((obj['message'], without_choices(obj['fields'])), as_json(message, fields))
 
     def test_read_refuses_what_is_not_a_bus_capture(self):
         cut = os.path.join(self.dir, 'cut.pcap')
@@ -369,8 +394,8 @@ class BusViews(unittest.TestCase):
             sim.send_signal(signal.SIGINT)
             sim.communicate(timeout=10)
         self.assertEqual([n['address'] for n in nodes], ['1A2B3C', '1A2B3D', '04C0DE', '5F00A1'])
-        self.assertEqual(nodes[2], {'address': '04C0DE', 'type': '4', 'swversion': '0020417C03',
-                                    'profile': 'RS485_4VONDRA_INTERFACE_R0.3.xml'})
+        self.assertEqual(nodes[2], {'address': '04C0DE', 'type': 4, 'swversion': '0020417C03',
+                                    'profile': 'RS485_4VONDRA_INTERFACE_R0.3.xml', 'schema': 2})
 
 
 class EdgeProfiles(unittest.TestCase):
@@ -420,7 +445,7 @@ class EdgeProfiles(unittest.TestCase):
         for frame, line in zip(self.FRAMES, lines):
             obj = json.loads(line)
             message, fields = decoded(frame, self.profiles)
-            self.assertEqual((obj['message'], obj['fields']), (message, fields))
+            self.assertEqual((obj['message'], without_choices(obj['fields'])), as_json(message, fields))
             self.assertTrue(str(obj['time']).endswith('.5'))
 
     def test_tshark_agrees_with_decode_on_every_rule(self):

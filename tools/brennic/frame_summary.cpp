@@ -51,6 +51,10 @@ unsigned ProfileNodeType(const std::uint8_t* logical) {
     return ReadWithReceiversProfile(logical) ? logical[2] & 0x0Fu : logical[2] >> 4;
 }
 
+std::string ReadingProfileFile(const std::uint8_t* logical) {
+    return IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : NodeTypeProfileFile(ProfileNodeType(logical));
+}
+
 std::string ProfileNote(const std::uint8_t* logical) {
     if (!ReadWithReceiversProfile(logical)) return {};
     return "  (profile of the receiver, node type " + std::to_string(ProfileNodeType(logical)) + ")";
@@ -62,7 +66,7 @@ XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std:
     InvertFrameBody(logical, std::min(wire.size(), kFrameRecordSize));
     VondraV3Frame frame(logical);
     const std::string application = NodeTypeProfileFile(ProfileNodeType(logical));
-    WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
+    WarnIfProfileMissing(profiles, ReadingProfileFile(logical));
     frame.SetApplicationProfile(profiles + "/" + application);
     frame.SetStandardProfile(profiles + "/" + kStandardProfileFile);
     return frame.ToMessageXml();

@@ -18,6 +18,9 @@ namespace brennic::cli {
 unsigned ProfileNodeType(const std::uint8_t* logical);
 // True when that is not the sender's: the reader is told so.
 bool ReadWithReceiversProfile(const std::uint8_t* logical);
+// The profile file that reads the frame's message: the standard profile's
+// for a standard message, else that of ProfileNodeType.
+std::string ReadingProfileFile(const std::uint8_t* logical);
 // " (profile of the receiver, node type N)" then, else empty.
 std::string ProfileNote(const std::uint8_t* logical);
 

@@ -6,6 +6,7 @@
 #include "cli.h"
 #include "host.h"
 #include "frame_summary.h"
+#include "decoded_json.h"
 #include "json_text.h"
 #include "standard_output.h"
 
@@ -22,24 +23,28 @@ std::string TimeText(std::int64_t micros) {
     return text;
 }
 
-// {"time": seconds since the epoch, "wire": hex, "frame": "good", "message":
-// the decoded message's attributes, "fields": each field's attributes}; a
-// skipped stretch has "frame": "bad checksum", "garbage" or "probe" and no
-// message.
-std::string RecordJson(const LineRecord& record, std::int64_t micros, const std::string& wireText,
-                       const std::string& profiles) {
-    char time[48];
-    std::snprintf(time, sizeof time, "%lld.%06lld", static_cast<long long>(micros / 1000000),
+std::string SecondsText(std::int64_t micros) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(micros / 1000000),
                   static_cast<long long>(micros % 1000000));
-    std::string out = std::string("{\"time\": ") + time + ", \"wire\": " + JsonString(wireText) + ", \"frame\": ";
-    if (record.kind != LineRecord::kFrame) return out + "\"" + RecordKindText(record.kind) + "\"}";
+    return text;
+}
+
+// {"schema": 2, "time": its first byte, "last": its last byte (seconds since
+// the epoch), "wire": hex, "frame": "good", "profile": the file that read
+// it, "message": ..., "fields": [...]}; a record that is no good frame has
+// "frame": "bad checksum", "garbage" or "probe" and no message. The keys
+// are described in README.md.
+std::string RecordJson(const LineRecord& record, const std::string& wireText, const std::string& profiles) {
+    std::string out = "{" + JsonSchemaMember() + ", \"time\": " + SecondsText(record.firstMicros) +
+                      ", \"last\": " + SecondsText(record.lastMicros) + ", \"wire\": " + JsonString(wireText) +
+                      ", \"frame\": \"" + RecordKindText(record.kind) + "\"";
+    if (record.kind != LineRecord::kFrame) return out + "}";
+    std::uint8_t header[3] = {};
+    for (std::size_t i = 0; i < 3 && i < record.bytes.size(); ++i) header[i] = static_cast<std::uint8_t>(~record.bytes[i]);
     const XmlDocumentPtr message = DecodeWireFrame(record.bytes, profiles);
-    const wxXmlNode* root = message->GetRoot();
-    out += "\"good\", \"message\": " + JsonAttributes(root) + ", \"fields\": [";
-    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-        out += (field == FirstElementChild(root) ? "" : ", ") + JsonAttributes(field);
-    }
-    return out + "]}";
+    return out + ", \"profile\": " + JsonString(ReadingProfileFile(header)) + ", " +
+           DecodedMessageMembers(message->GetRoot()) + "}";
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
     const std::int64_t micros = record.firstMicros;
     if (json_) {
         while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-        std::fprintf(lines_, "%s\n", RecordJson(record, micros, bytes, profiles_).c_str());
+        std::fprintf(lines_, "%s\n", RecordJson(record, bytes, profiles_).c_str());
     }
     if (record.kind == LineRecord::kFrame) {
         ++counts_.frames;

@@ -26,7 +26,9 @@ const char kHelp[] =
     "  --port PORT  serial port: a device path or a name under /dev (ttyUSB0),\n"
     "               or TEST\n"
     "  --xml        print the node list document instead of the table\n"
-    "  --json       one JSON object a node: its attributes and its application profile\n"
+    "  --json       one JSON object a line for each node (JSON Lines): its attributes\n"
+    "               (type a number), its application profile and \"schema\": 2;\n"
+    "               read it a line at a time, as jq does: | jq -c '{address, type}'\n"
     "  --verbose    trace the bytes sent [..] and received <..> on stderr\n"
     "\n"
     "Discovery ends at the first frame that is not an announcement or cannot\n"
@@ -65,7 +67,8 @@ void PrintTable(const wxXmlNode* root, int& count) {
 void PrintJson(const wxXmlNode* root, int& count) {
     for (const wxXmlNode* node = FirstElementChild(root); node; node = NextElementSibling(node)) {
         const unsigned type = ReadUnsigned(XmlAttribute(node, "type", "0"), 10).value & 0x0Fu;
-        std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type))).c_str());
+        std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type)) + ", " +
+                                                    JsonSchemaMember(), {{"type", 10}}).c_str());
         ++count;
     }
     FlushStandardOutput();
