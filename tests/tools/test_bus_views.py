@@ -20,7 +20,7 @@ import tty
 import unittest
 import xml.etree.ElementTree as ET
 
-from bus_capture import hex_text, wire_frame
+from bus_capture import hex_text, monitor_on_tap, wire_frame
 
 TOOL = os.environ['BRENNIC_TOOL']
 SIM = os.environ['BRENNIC_SIM']
@@ -128,18 +128,8 @@ class BusViews(unittest.TestCase):
         """The simulator with its tap, the monitor on the tap: the chunks are
         written to the simulator's port as they are, then `brennic send`
         asks a node for its label. Returns what the monitor printed."""
-        sim = subprocess.Popen([SIM, '--fast', '--tap'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        monitor = None
-        try:
-            device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
-            assert tap.startswith('/dev/'), sim.stderr.read()
-            monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap, '--pcap', capture],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            # The capture takes its place when the monitor stops; it listens
-            # once it says so.
-            said = monitor.stderr.readline()
-            assert 'listening on' in said, said
-            time.sleep(0.3)
+        # The capture takes its place when the monitor stops.
+        with monitor_on_tap(SIM, TOOL, ['--fast', '--tap'], ['--pcap', capture]) as (device, monitor):
             port = os.open(device, os.O_RDWR | os.O_NOCTTY)
             tty.setraw(port)
             for chunk in chunks:
@@ -152,14 +142,6 @@ class BusViews(unittest.TestCase):
             time.sleep(1.0)
             monitor.send_signal(signal.SIGINT)
             out, err = monitor.communicate(timeout=20)
-        finally:
-            for process in (monitor, sim):
-                if process is not None and process.poll() is None:
-                    process.send_signal(signal.SIGINT)
-                    try:
-                        process.communicate(timeout=10)
-                    except subprocess.TimeoutExpired:
-                        process.kill()
         assert monitor.returncode == 0, err
         return out, err.splitlines()[-1]
 

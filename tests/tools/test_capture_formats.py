@@ -8,11 +8,11 @@ Environment: BRENNIC_TOOL (the brennic program), BRENNIC_SIM (the simulator).
 import os
 import shutil
 import struct
-import signal
 import subprocess
 import tempfile
-import time
 import unittest
+
+from bus_capture import monitor_on_tap
 
 TOOL = os.environ['BRENNIC_TOOL']
 SIM = os.environ['BRENNIC_SIM']
@@ -24,37 +24,21 @@ def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, timeout=120, **kwargs)
 
 
-def stop(process):
-    if process is not None and process.poll() is None:
-        process.send_signal(signal.SIGINT)
-        try:
-            process.communicate(timeout=20)
-        except subprocess.TimeoutExpired:
-            process.kill()
-
-
 def through_the_tap(monitor_args, reader=None):
     """The simulator with its tap; `brennic monitor --port TAP` with the
     arguments, its standard output going to reader (a process reading it) or
     returned; one label query sent through the simulator."""
-    sim = subprocess.Popen([SIM, '--fast', '--tap'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    monitor = None
-    try:
-        device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
-        monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap] + monitor_args,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        assert b'listening on' in monitor.stderr.readline()
+    with monitor_on_tap(SIM, TOOL, ['--fast', '--tap'], monitor_args, text=False) as (device, monitor):
         if reader is not None:
             reader(monitor.stdout)
-        time.sleep(0.3)
+            # The reader alone reads it from now on.
+            monitor.stdout.close()
+            monitor.stdout = None
         sent = run([TOOL, 'send', '--port', device], input=LABEL_QUERY.encode())
         assert sent.returncode == 0, sent.stderr
         out, err = monitor.communicate(timeout=20)
         assert monitor.returncode == 0, err
         return out, err
-    finally:
-        stop(monitor)
-        stop(sim)
 
 
 class CaptureFormats(unittest.TestCase):

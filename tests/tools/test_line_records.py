@@ -17,7 +17,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
-from bus_capture import hex_text
+from bus_capture import hex_text, monitor_on_tap
 
 TOOL = os.environ['BRENNIC_TOOL']
 SIM = os.environ['BRENNIC_SIM']
@@ -43,29 +43,10 @@ def read_pcap(path):
     return records
 
 
-def stop(process):
-    if process is not None and process.poll() is None:
-        process.send_signal(signal.SIGINT)
-        try:
-            return process.communicate(timeout=20)
-        except subprocess.TimeoutExpired:
-            process.kill()
-    return process.communicate() if process is not None else ('', '')
-
-
 def discovery_through_the_tap(capture, faults):
     """The paced simulator with damaged replies; the monitor on its tap while
     `brennic nodes` discovers. Returns the monitor's (stdout, stderr)."""
-    sim = subprocess.Popen([SIM, '--tap'] + faults, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    monitor = None
-    try:
-        device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
-        assert tap.startswith('/dev/'), sim.stderr.read()
-        monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap, '--pcap', capture],
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        said = monitor.stderr.readline()
-        assert 'listening on' in said, said
-        time.sleep(0.3)
+    with monitor_on_tap(SIM, TOOL, ['--tap'] + faults, ['--pcap', capture]) as (device, monitor):
         nodes = run([TOOL, 'nodes', '--port', device])
         assert nodes.returncode == 1 and 'rejected' in nodes.stderr, nodes.stderr
         time.sleep(0.6)
@@ -73,9 +54,6 @@ def discovery_through_the_tap(capture, faults):
         out, err = monitor.communicate(timeout=20)
         assert monitor.returncode == 0, err
         return out, err
-    finally:
-        stop(monitor)
-        stop(sim)
 
 
 def is_announcement(wire):
@@ -180,19 +158,9 @@ class HostRequests(unittest.TestCase):
         cls.dir = tempfile.mkdtemp(prefix='brennic-host-')
         cls.wire = run([TOOL, 'encode', '--each-line'], input=cls.REQUEST + '\n').stdout.strip()
         cls.capture = os.path.join(cls.dir, 'host.pcap')
-        sim = subprocess.Popen([SIM, '--fast', '--tap'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        monitor = None
-        try:
-            device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
-            monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap, '--pcap', cls.capture, '--count', '1'],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            assert 'listening on' in monitor.stderr.readline()
-            time.sleep(0.3)
+        with monitor_on_tap(SIM, TOOL, ['--fast', '--tap'], ['--pcap', cls.capture, '--count', '1']) as (device, monitor):
             run([TOOL, 'send', '--port', device], input=cls.REQUEST)
             cls.live, _ = monitor.communicate(timeout=20)
-        finally:
-            stop(monitor)
-            stop(sim)
 
     @classmethod
     def tearDownClass(cls):
