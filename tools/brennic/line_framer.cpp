@@ -46,7 +46,9 @@ void LineFramer::FeedOne(std::uint8_t byte, std::int64_t micros) {
         Drop(length);
     }
     // No frame that starts before a silence can still end after it.
-    while (!silences_.empty() && bytes_.size() > silences_.front() + kMaxFrame - 1) Explain(silences_.front());
+    while (!silences_.empty() && bytes_.size() > silences_.front() + kMaxFrame - 1) {
+        Explain(bytes_.size(), silences_.front());
+    }
     if (bytes_.size() >= kMaxSkippedStretch + kMaxFrame - 1) Explain(kMaxSkippedStretch);
 }
 
@@ -65,7 +67,7 @@ std::optional<std::size_t> LineFramer::GoodFrameEndingHere() const {
 // The cheapest reading of the bytes: a frame one bit away from its checksum
 // costs least, a byte that no frame explains 2. A frame never spans a
 // silence.
-void LineFramer::Explain(std::size_t end) {
+void LineFramer::Explain(std::size_t end, std::size_t stopAt) {
     if (end == 0) return;
     // The first silence after byte i (a position p with i < p), or end.
     std::vector<std::size_t> silenceAfter(end, end);
@@ -84,14 +86,16 @@ void LineFramer::Explain(std::size_t end) {
         cost[i] = cost[i + 1] + 2;
         if (i + 1 >= end) continue;
         const std::size_t length = WireLength(bytes_[i + 1]);
-        if (length < kMinFrame || i + length > silenceAfter[i]) continue;
+        if (length < kMinFrame || i + length > end) continue;
         unsigned sum = 0;
         for (std::size_t k = i; k + 2 < i + length; ++k) sum += bytes_[k];
         const unsigned carried = static_cast<unsigned>(bytes_[i + length - 2]) << 8 | bytes_[i + length - 1];
+        const bool near = OneBitAway(carried, sum & 0xFFFFu);
+        if (!near && i + length > silenceAfter[i]) continue;
         // A frame further off is taken only where it is all there is
         // between frames and silences; elsewhere its bytes are a stretch.
         const bool alone = (i == 0 || silenceAfter[i - 1] == i) && (i + length == end || i + length == silenceAfter[i]);
-        const unsigned frameCost = OneBitAway(carried, sum & 0xFFFFu) ? 1
+        const unsigned frameCost = near    ? 1
                                    : alone ? static_cast<unsigned>(2 * length - 1)
                                            : static_cast<unsigned>(2 * length + 1);
         // On a tie the stretch wins: a frame that starts later is the likelier.
@@ -113,7 +117,7 @@ void LineFramer::Explain(std::size_t end) {
         while (nextSilence < silences_.size() && silences_[nextSilence] < position) ++nextSilence;
         return nextSilence < silences_.size() && silences_[nextSilence] == position;
     };
-    while (i < end) {
+    while (i < end && !(i >= stopAt && i == stretch)) {
         if (frameLength[i] != 0) {
             endStretch(i);
             Emit(LineRecord::kBadChecksum, i, i + frameLength[i]);
@@ -125,11 +129,16 @@ void LineFramer::Explain(std::size_t end) {
         if ((i > stretch && silenceAt(i)) || i - stretch >= kMaxSkippedStretch) {
             endStretch(i);
             stretch = i;
+            if (i >= stopAt) break;
         }
         ++i;
     }
-    endStretch(end);
-    Drop(end);
+    endStretch(i);
+    Drop(i);
+}
+
+void LineFramer::MarkSilence() {
+    if (!bytes_.empty() && (silences_.empty() || silences_.back() != bytes_.size())) silences_.push_back(bytes_.size());
 }
 
 void LineFramer::Emit(LineRecord::Kind kind, std::size_t begin, std::size_t end) {

@@ -32,8 +32,10 @@ public:
     // A stretch no frame explains is cut into records of at most this many
     // bytes, so that memory and line length stay bounded on any line.
     static constexpr std::size_t kMaxSkippedStretch = 4096;
-    // A pause longer than this between two bytes is a silence: no frame
-    // with a bad checksum spans it. (About four byte times at 4800 baud.)
+    // A pause longer than this between two bytes is a silence: a stretch
+    // ends there, and only a frame at most one bit away from its checksum
+    // spans it (a busy listener may see a pause the line never had).
+    // About four byte times at 4800 baud.
     static constexpr std::int64_t kSilenceMicros = 10000;
     // One byte at 4800 baud, 8 data bits, parity and a stop bit.
     static constexpr std::int64_t kByteMicros = 2292;
@@ -48,12 +50,18 @@ public:
     // No more bytes are coming for what is pending (a long silence, or the
     // end): everything pending is cut into records. Then call Next.
     void Flush();
+    // A silence before the next byte, whatever its time says: a replay
+    // marks where the monitor cut its records.
+    void MarkSilence();
 
 private:
     void FeedOne(std::uint8_t byte, std::int64_t micros);
     std::optional<std::size_t> GoodFrameEndingHere() const;
-    // Explains bytes [0, end) with bad frames and stretches, then drops them.
-    void Explain(std::size_t end);
+    // Explains bytes [0, end) with bad frames and stretches and reports
+    // them up to the first record boundary at or after stopAt (end when
+    // not given), then drops what it reported.
+    void Explain(std::size_t end, std::size_t stopAt);
+    void Explain(std::size_t end) { Explain(end, end); }
     void Emit(LineRecord::Kind kind, std::size_t begin, std::size_t end);
     void Drop(std::size_t count);
 

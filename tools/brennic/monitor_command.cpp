@@ -173,9 +173,10 @@ ListenEnd Listen(long limit, LineFramer& framer, MonitorReport& report, std::str
 
 // The records hold every byte the line carried (frames and skipped
 // stretches alike), each stamped with its first byte, so framing them as
-// one stream reads them as the live monitor did. A record's later bytes
-// are taken to follow at the line's pace: the capture gives their time no
-// other way, and records cut differently by another program still frame.
+// one stream, with a silence where each record begins, reads them as the
+// live monitor did; records cut differently by another program still give
+// their frames. A record's later bytes are taken to follow at the line's
+// pace: the capture gives their time no other way.
 int Replay(const MonitorOptions& options) {
     PcapReader capture;
     std::string error;
@@ -191,6 +192,8 @@ int Replay(const MonitorOptions& options) {
             readFailed = !error.empty();
             break;
         }
+        // The monitor cut its records where they are.
+        framer.MarkSilence();
         for (std::size_t i = 0; i < record.bytes.size(); ++i) {
             framer.Feed(&record.bytes[i], 1,
                         record.microsecondsSinceEpoch + static_cast<std::int64_t>(i) * LineFramer::kByteMicros);

@@ -153,7 +153,7 @@ class Decoder(srd.Decoder):
             self.frame(self.pending[:length])
             self.drop(length)
         while self.silences and len(self.pending) > self.silences[0] + MAX_FRAME - 1:
-            self.explain(self.silences[0])
+            self.explain(len(self.pending), self.silences[0])
         if len(self.pending) >= MAX_STRETCH + MAX_FRAME - 1:
             self.explain(MAX_STRETCH)
 
@@ -167,7 +167,10 @@ class Decoder(srd.Decoder):
                 return start
         return None
 
-    def explain(self, end):
+    def explain(self, end, stop_at=None):
+        # Reports up to the first record boundary at or after stop_at.
+        if stop_at is None:
+            stop_at = end
         if end == 0:
             return
         bytes_ = [b for b, _, _ in self.pending[:end]]
@@ -185,11 +188,15 @@ class Decoder(srd.Decoder):
             if i + 1 >= end:
                 continue
             length = wire_length(bytes_[i + 1])
-            if length < MIN_FRAME or i + length > silence_after[i]:
+            if length < MIN_FRAME or i + length > end:
                 continue
             carried = bytes_[i + length - 2] << 8 | bytes_[i + length - 1]
             computed = sum(bytes_[i:i + length - 2]) & 0xFFFF
-            if one_bit_away(carried, computed):
+            near = one_bit_away(carried, computed)
+            # Only a frame one bit away from its checksum spans a silence.
+            if not near and i + length > silence_after[i]:
+                continue
+            if near:
                 frame_cost = 1
             elif (i == 0 or silence_after[i - 1] == i) and (i + length == end or i + length == silence_after[i]):
                 frame_cost = 2 * length - 1
@@ -200,7 +207,7 @@ class Decoder(srd.Decoder):
                 taken[i] = length
         stretch = 0
         i = 0
-        while i < end:
+        while i < end and not (i >= stop_at and i == stretch):
             if taken[i]:
                 self.stretch(stretch, i)
                 self.frame(self.pending[i:i + taken[i]])
@@ -210,9 +217,11 @@ class Decoder(srd.Decoder):
             if (i > stretch and i in self.silences) or i - stretch >= MAX_STRETCH:
                 self.stretch(stretch, i)
                 stretch = i
+                if i >= stop_at:
+                    break
             i += 1
-        self.stretch(stretch, end)
-        self.drop(end)
+        self.stretch(stretch, i)
+        self.drop(i)
 
     def stretch(self, begin, end):
         if end <= begin:
