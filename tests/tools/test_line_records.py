@@ -137,17 +137,17 @@ class DamagedDiscovery(unittest.TestCase):
         # request's echo, then each answer (after its noise) at once. So each
         # record starts when the one before it has gone out, the first answer
         # as soon as the node has worked out its reply, which takes no time
-        # to speak of, except in a sanitized build.
-        answer_delay = 0.05 if os.environ.get('BRENNIC_SANITIZED') else 0
+        # to speak of. Sanitized programs are slow enough that the simulator
+        # answers late and the monitor reads late: there the check is only
+        # that no record takes another's time.
+        slack = 0.05 if os.environ.get('BRENNIC_SANITIZED') else 0.005
         for name, (_, _, _, records) in self.sessions.items():
             with self.subTest(session=name):
                 request = next(i for i, (_, w) in enumerate(records) if len(w) == 11 and w[0] == 0xFF - 0x40)
                 exchange = records[request:request + (8 if name == 'noise' else 4) + 1]
                 for (before, wire), (after, _) in zip(exchange, exchange[1:]):
-                    allowed = answer_delay if before == exchange[0][0] else 0
-                    self.assertGreater(after - before, len(wire) * BYTE_SECONDS - 0.005, hex_text(wire))
-                    self.assertLess(after - before, len(wire) * BYTE_SECONDS + 0.005 + allowed,
-                                    '%s after %s' % (name, hex_text(wire)))
+                    self.assertAlmostEqual(after - before, len(wire) * BYTE_SECONDS, delta=slack,
+                                           msg='%s after %s' % (name, hex_text(wire)))
 
 
 class HostRequests(unittest.TestCase):
