@@ -1,6 +1,10 @@
 """Frames and captures written the way the monitor writes them, for tests
 that feed the generated decoders and the replay with frames of their own."""
+import contextlib
+import signal
 import struct
+import subprocess
+import time
 
 PCAP_LINK_USER0 = 147
 
@@ -25,3 +29,35 @@ def write_pcap(path, frames):
 
 def hex_text(data):
     return ' '.join('%02X' % b for b in data)
+
+
+def stop(process):
+    """Ends a program as Ctrl-C does (killed if it does not end)."""
+    if process is not None and process.poll() is None:
+        process.send_signal(signal.SIGINT)
+        try:
+            process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+
+
+@contextlib.contextmanager
+def monitor_on_tap(sim, tool, sim_args, monitor_args, text=True):
+    """The simulator (sim_args, with its tap) and `brennic monitor --port
+    TAP` (monitor_args) listening on it: yields the simulator's device and
+    the monitor's process; both are stopped at the end."""
+    simulator = subprocess.Popen([sim] + sim_args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    monitor = None
+    try:
+        device, tap = simulator.stdout.readline().strip(), simulator.stdout.readline().strip()
+        assert tap.startswith('/dev/'), simulator.stderr.read()
+        monitor = subprocess.Popen([tool, 'monitor', '--port', tap] + monitor_args,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=text)
+        said = monitor.stderr.readline()
+        assert 'listening on' in (said if text else said.decode()), said
+        time.sleep(0.3)
+        yield device, monitor
+    finally:
+        stop(monitor)
+        stop(simulator)

@@ -181,11 +181,11 @@ TEST(MonitorGarbage, ALineThatNeverFormsAFrameIsReportedInBoundedStretches) {
     for (int i = 0; i < 3; ++i) out += monitor.ReadLine(10000) + "\n";
     monitor.Interrupt();
     EXPECT_EQ(monitor.Wait(5000), 0);
-    // Every position holds a complete candidate, so each stretch counts as
-    // a bad checksum.
-    EXPECT_NE(out.find("!! bad checksum, 4096 byte(s) skipped"), std::string::npos) << out.substr(0, 200);
-    EXPECT_NE(out.find("!! bad checksum, 1808 byte(s) skipped"), std::string::npos) << out.substr(0, 200);
-    EXPECT_NE(monitor.Error().find("0 frame(s), 3 error(s): 3 bad checksum(s), 0 garbage stretch(es), 10000 byte(s)"),
+    // Every position holds a complete candidate, but none is one bit away
+    // from its checksum: no frame explains the line.
+    EXPECT_NE(out.find("!! garbage, 4096 byte(s) skipped"), std::string::npos) << out.substr(0, 200);
+    EXPECT_NE(out.find("!! garbage, 1808 byte(s) skipped"), std::string::npos) << out.substr(0, 200);
+    EXPECT_NE(monitor.Error().find("0 frame(s), 3 error(s): 0 bad checksum(s), 3 garbage stretch(es), 10000 byte(s)"),
               std::string::npos)
         << monitor.Error();
 }

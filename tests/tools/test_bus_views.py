@@ -20,7 +20,7 @@ import tty
 import unittest
 import xml.etree.ElementTree as ET
 
-from bus_capture import hex_text, wire_frame
+from bus_capture import hex_text, monitor_on_tap, wire_frame
 
 TOOL = os.environ['BRENNIC_TOOL']
 SIM = os.environ['BRENNIC_SIM']
@@ -75,6 +75,31 @@ def read_pcap(path):
     return records
 
 
+NUMERIC_TYPES = ('8-bits', '16-bits', '24-bits', '32-bits')
+MESSAGE_NUMBERS = {'msg': 16, 'len': 16, 'ack': 10, 'ext': 10, 'sourcenodetype': 10, 'destinationnodetype': 10}
+
+
+def as_json(message, fields):
+    """What the monitor's JSON says of a message that `brennic decode` gives
+    as XML attributes: header numbers and numeric field values as numbers,
+    with the text form beside a value; choices and bit groups are checked on
+    their own."""
+    message = {k: int(v, MESSAGE_NUMBERS[k]) if k in MESSAGE_NUMBERS else v for k, v in message.items()}
+    shown = []
+    for field in fields:
+        field = dict(field)
+        if field.get('type', '8-bits') in NUMERIC_TYPES and 'value' in field:
+            text = field['value']
+            field['value'] = int(text, 16)
+            field['text'] = str(field['value']) if field.get('format') == 'decimal' else text
+        shown.append(field)
+    return message, shown
+
+
+def without_choices(fields):
+    return [{k: v for k, v in f.items() if k not in ('option', 'bits')} for f in fields]
+
+
 def number_of(field_type, text):
     return int(text, 16) if field_type in ('8-bits', '16-bits', '24-bits', '32-bits') else text
 
@@ -103,18 +128,8 @@ class BusViews(unittest.TestCase):
         """The simulator with its tap, the monitor on the tap: the chunks are
         written to the simulator's port as they are, then `brennic send`
         asks a node for its label. Returns what the monitor printed."""
-        sim = subprocess.Popen([SIM, '--fast', '--tap'], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        monitor = None
-        try:
-            device, tap = sim.stdout.readline().strip(), sim.stdout.readline().strip()
-            assert tap.startswith('/dev/'), sim.stderr.read()
-            monitor = subprocess.Popen([TOOL, 'monitor', '--port', tap, '--pcap', capture],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            # The capture takes its place when the monitor stops; it listens
-            # once it says so.
-            said = monitor.stderr.readline()
-            assert 'listening on' in said, said
-            time.sleep(0.3)
+        # The capture takes its place when the monitor stops.
+        with monitor_on_tap(SIM, TOOL, ['--fast', '--tap'], ['--pcap', capture]) as (device, monitor):
             port = os.open(device, os.O_RDWR | os.O_NOCTTY)
             tty.setraw(port)
             for chunk in chunks:
@@ -127,20 +142,15 @@ class BusViews(unittest.TestCase):
             time.sleep(1.0)
             monitor.send_signal(signal.SIGINT)
             out, err = monitor.communicate(timeout=20)
-        finally:
-            for process in (monitor, sim):
-                if process is not None and process.poll() is None:
-                    process.send_signal(signal.SIGINT)
-                    try:
-                        process.communicate(timeout=10)
-                    except subprocess.TimeoutExpired:
-                        process.kill()
         assert monitor.returncode == 0, err
         return out, err.splitlines()[-1]
 
     def good_frames(self):
         return [i for i, w in enumerate(self.line) if w not in (GARBAGE, self.bad) and len(w) >= 11
                 and (0xFF - w[1]) & 0x1F == len(w)]
+
+    def probes(self):
+        return [i for i, w in enumerate(self.line) if w == b'\x41']
 
     def logical(self, i):
         w = self.line[i]
@@ -171,6 +181,9 @@ class BusViews(unittest.TestCase):
             proto = packet.find("proto[@name='brennic']")
             self.assertIsNotNone(proto, hex_text(wire))
             shown = {f.get('name'): f for f in proto.iter('field')}
+            if wire == b'\x41':
+                self.assertEqual(list(shown), ['brennic.probe'])
+                continue
             if wire != self.bad and self.line.index(wire) not in self.good_frames():
                 self.assertIn('brennic.raw', shown)
                 continue
@@ -209,8 +222,10 @@ class BusViews(unittest.TestCase):
 
     def test_tshark_info_column_is_the_monitor_summary(self):
         info = [line.split(' BRENNIC ', 1)[1].split(' ', 1)[1] for line in self.tshark().splitlines()]
-        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
+        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line and '-- probe' not in line]
         self.assertEqual([info[i] for i in self.good_frames()], live)
+        self.assertEqual([info[i] for i in self.probes()],
+                         ['probe: 41 (a sender checking that the adapter echoes)'] * len(self.probes()))
         self.assertTrue(info[self.line.index(self.bad)].endswith('  [bad checksum]'))
 
     def test_display_filters_select_exactly_their_frames(self):
@@ -228,7 +243,12 @@ class BusViews(unittest.TestCase):
         self.assertEqual(selected('brennic.std.nack.reason == 2'), [self.line.index(self.frames[4])])
         self.assertEqual(selected('brennic.pallmera30.post_motor_status.status.bit3'),
                          [self.line.index(self.frames[5])])
-        self.assertEqual(selected('brennic.raw'), [i for i in range(len(self.line)) if i not in frames])
+        self.assertTrue(self.probes())
+        self.assertEqual(selected('brennic.probe'), self.probes())
+        self.assertEqual(selected('brennic.raw'),
+                         [i for i in range(len(self.line)) if i not in frames and i not in self.probes()])
+        self.assertEqual(selected('brennic.checksum.status == 0'), [self.line.index(self.bad)])
+        self.assertEqual(selected('brennic.checksum.status == 1'), self.good_frames())
         self.assertIn(self.line.index(GARBAGE), selected('brennic.raw'))
 
     # ---- sigrok ------------------------------------------------------------
@@ -257,7 +277,7 @@ class BusViews(unittest.TestCase):
                 params.append(line)
         wires = [self.line[i] for i in sorted(self.good_frames() + [self.line.index(self.bad)])]
         self.assertEqual(len(frames), len(wires))
-        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line]
+        live = [line.split('  ', 2)[2] for line in self.live.splitlines() if '!!' not in line and '-- probe' not in line]
         for wire, (line, shown) in zip(wires, frames):
             message, fields = decoded(wire if wire != self.bad else self.frames[1])
             if wire == self.bad:
@@ -280,7 +300,7 @@ class BusViews(unittest.TestCase):
         self.assertEqual([l for l in lines if l.startswith('Bad checksum')],
                          ['Bad checksum: the frame carries %02X%02X, its bytes sum to %04X'
                           % (self.bad[-2], self.bad[-1], sum(self.bad[:-2]) & 0xFFFF)])
-        self.assertTrue(any(l.startswith('Not a frame start') or l.startswith('Incomplete') for l in lines))
+        self.assertIn('Not a frame: 3 byte(s): 00 FF 37', lines)
 
     def test_generators_keep_files_they_did_not_write_and_refuse_bad_options(self):
         decoders = os.path.join(self.dir, 'foreign')
@@ -315,7 +335,9 @@ class BusViews(unittest.TestCase):
         for wire, obj in zip(self.line, objects):
             self.assertEqual(obj['wire'], hex_text(wire))
             self.assertIsInstance(obj['time'], float)
-            if wire != self.bad and self.line.index(wire) not in self.good_frames():
+            if wire == b'\x41':
+                self.assertEqual(obj['frame'], 'probe')
+            elif wire != self.bad and self.line.index(wire) not in self.good_frames():
                 # JSON says what the text output says of a skipped stretch.
                 self.assertIn('!! %s, %d byte(s) skipped: %s' % (obj['frame'], len(wire), hex_text(wire)), self.live)
             elif wire == self.bad:
@@ -323,8 +345,8 @@ class BusViews(unittest.TestCase):
             else:
                 message, fields = decoded(wire)
                 self.assertEqual(obj['frame'], 'good')
-                self.assertEqual(obj['message'], message)
-                self.assertEqual(obj['fields'], fields)
+                self.assertEqual(obj['schema'], 2)
+                self.assertEqual((obj['message'], without_choices(obj['fields'])), as_json(message, fields))
 
     def test_read_refuses_what_is_not_a_bus_capture(self):
         cut = os.path.join(self.dir, 'cut.pcap')
@@ -336,7 +358,7 @@ class BusViews(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn('ends inside a record', result.stderr)
         huge = data[:24] + struct.pack('<IIII', 0, 0, 0x7FFFFFFF, 0x7FFFFFFF)
-        for content, message in [(b'not a capture', 'is not a pcap capture file'), (b'', 'is not a pcap capture file'),
+        for content, message in [(b'not a capture', 'is not a pcap or pcapng capture file'), (b'', 'is not a pcap or pcapng capture file'),
                                  (huge, 'the file is damaged'),
                                  (data[:20] + struct.pack('<I', 1), 'link type 1, not USER0')]:
             with open(cut, 'wb') as f:
@@ -354,8 +376,8 @@ class BusViews(unittest.TestCase):
             sim.send_signal(signal.SIGINT)
             sim.communicate(timeout=10)
         self.assertEqual([n['address'] for n in nodes], ['1A2B3C', '1A2B3D', '04C0DE', '5F00A1'])
-        self.assertEqual(nodes[2], {'address': '04C0DE', 'type': '4', 'swversion': '0020417C03',
-                                    'profile': 'RS485_4VONDRA_INTERFACE_R0.3.xml'})
+        self.assertEqual(nodes[2], {'address': '04C0DE', 'type': 4, 'swversion': '0020417C03',
+                                    'profile': 'RS485_4VONDRA_INTERFACE_R0.3.xml', 'schema': 2})
 
 
 class EdgeProfiles(unittest.TestCase):
@@ -405,7 +427,7 @@ class EdgeProfiles(unittest.TestCase):
         for frame, line in zip(self.FRAMES, lines):
             obj = json.loads(line)
             message, fields = decoded(frame, self.profiles)
-            self.assertEqual((obj['message'], obj['fields']), (message, fields))
+            self.assertEqual((obj['message'], without_choices(obj['fields'])), as_json(message, fields))
             self.assertTrue(str(obj['time']).endswith('.5'))
 
     def test_tshark_agrees_with_decode_on_every_rule(self):

@@ -7,6 +7,7 @@
 #include "codec/send.h"
 #include "commands.h"
 #include "frame_check.h"
+#include "frame_summary.h"
 #include "each_line.h"
 #include "standard_output.h"
 
@@ -23,7 +24,9 @@ const char kHelp[] =
     "\n"
     "  --profiles DIR  folder of the profiles (default: Profiles beside the program);\n"
     "                  standard messages (40-7F) use BrennicMessages_R0.7.xml, the\n"
-    "                  others the profile of the sender's node type. A folder that\n"
+    "                  others the profile of the sender's node type, or for a\n"
+    "                  request from the host (node type 0) the receiver's (said\n"
+    "                  in a comment before the message). A folder that\n"
     "                  does not exist is an error; a missing profile file a warning\n"
     "                  (the message is then decoded without its fields)\n"
     "\n"
@@ -38,8 +41,16 @@ bool DecodeOne(const std::string& text, const std::string& profiles, std::string
     std::uint8_t logical[kFrameRecordSize] = {};
     std::copy(wire.begin(), wire.end(), logical);
     InvertFrameBody(logical, wire.size());
-    const std::string application = NodeTypeProfileFile(logical[2] >> 4);
+    const std::string application = NodeTypeProfileFile(ProfileNodeType(logical));
     out = DecodeFrameText(logical, profiles + "/" + application, profiles + "/" + kStandardProfileFile);
+    if (ReadWithReceiversProfile(logical)) {
+        // Said where the reader looks, without changing the message itself.
+        const std::size_t newline = out.find('\n');
+        const std::size_t at = out.compare(0, 5, "<?xml") == 0 && newline != std::string::npos ? newline + 1 : 0;
+        out.insert(at, "<!-- a request from the host: read with " + application +
+                           ", the profile of the receiver's node type " + std::to_string(ProfileNodeType(logical)) +
+                           " -->\n");
+    }
     WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return true;

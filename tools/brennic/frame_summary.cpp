@@ -43,13 +43,30 @@ std::string FieldValueText(const std::string& value, const std::string& type, co
     return Printable(value);
 }
 
+bool ReadWithReceiversProfile(const std::uint8_t* logical) {
+    return !IsStandardMessage(logical[0]) && (logical[2] >> 4) == 0 && (logical[2] & 0x0Fu) != 0;
+}
+
+unsigned ProfileNodeType(const std::uint8_t* logical) {
+    return ReadWithReceiversProfile(logical) ? logical[2] & 0x0Fu : logical[2] >> 4;
+}
+
+std::string ReadingProfileFile(const std::uint8_t* logical) {
+    return IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : NodeTypeProfileFile(ProfileNodeType(logical));
+}
+
+std::string ProfileNote(const std::uint8_t* logical) {
+    if (!ReadWithReceiversProfile(logical)) return {};
+    return "  (profile of the receiver, node type " + std::to_string(ProfileNodeType(logical)) + ")";
+}
+
 XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
     std::uint8_t logical[kFrameRecordSize] = {};
     std::copy_n(wire.begin(), std::min(wire.size(), kFrameRecordSize), logical);
     InvertFrameBody(logical, std::min(wire.size(), kFrameRecordSize));
     VondraV3Frame frame(logical);
-    const std::string application = NodeTypeProfileFile(logical[2] >> 4);
-    WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
+    const std::string application = NodeTypeProfileFile(ProfileNodeType(logical));
+    WarnIfProfileMissing(profiles, ReadingProfileFile(logical));
     frame.SetApplicationProfile(profiles + "/" + application);
     frame.SetStandardProfile(profiles + "/" + kStandardProfileFile);
     return frame.ToMessageXml();
@@ -62,6 +79,9 @@ std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::strin
     std::string text = Printable(XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str()));
     text += "  " + XmlAttribute(root, "sourceaddress", "") + " -> " + XmlAttribute(root, "destinationaddress", "");
     if (ack) text += "  ack";
+    std::uint8_t header[3] = {};
+    for (std::size_t i = 0; i < 3 && i < wire.size(); ++i) header[i] = static_cast<std::uint8_t>(~wire[i]);
+    text += ProfileNote(header);
     for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
         text += "  " + Printable(XmlAttribute(field, "name", "field")) + "=" +
                 FieldValueText(XmlAttribute(field, "value", "?"), XmlAttribute(field, "type", "8-bits"),

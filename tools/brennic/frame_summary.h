@@ -11,6 +11,19 @@
 
 namespace brennic::cli {
 
+// The node type whose profile reads a frame's application message, from
+// its logical header: the sender's, but the receiver's for a request from
+// the host (node type 0), as one watching the bus expects. (The library's
+// exports keep their own choice for the replies they receive.)
+unsigned ProfileNodeType(const std::uint8_t* logical);
+// True when that is not the sender's: the reader is told so.
+bool ReadWithReceiversProfile(const std::uint8_t* logical);
+// The profile file that reads the frame's message: the standard profile's
+// for a standard message, else that of ProfileNodeType.
+std::string ReadingProfileFile(const std::uint8_t* logical);
+// " (profile of the receiver, node type N)" then, else empty.
+std::string ProfileNote(const std::uint8_t* logical);
+
 // The decoded message of one whole frame in wire form, read with the
 // profiles of the folder as `brennic decode` reads it.
 XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles);

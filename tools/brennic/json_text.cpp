@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "codec/numbers.h"
 #include "codec/xml_support.h"
 
 namespace brennic::cli {
@@ -27,10 +28,22 @@ std::string JsonString(const std::string& text8bit) {
 }
 
 std::string JsonAttributes(const wxXmlNode* element, const std::string& extra) {
+    return JsonAttributes(element, extra, {});
+}
+
+std::string JsonSchemaMember() { return "\"schema\": " + std::to_string(kJsonSchema); }
+
+std::string JsonAttributes(const wxXmlNode* element, const std::string& extra,
+                           const std::map<std::string, int>& numberBases) {
     std::string out = "{";
     for (const wxXmlAttribute* a = element ? element->GetAttributes() : nullptr; a; a = a->GetNext()) {
         if (out.size() > 1) out += ", ";
-        out += JsonString(NarrowText(a->GetName())) + ": " + JsonString(NarrowText(a->GetValue()));
+        const std::string name = NarrowText(a->GetName());
+        const std::string value = NarrowText(a->GetValue());
+        const auto base = numberBases.find(name);
+        const UnsignedReading number =
+            base == numberBases.end() ? UnsignedReading {} : ReadUnsigned(value, base->second);
+        out += JsonString(name) + ": " + (number.IsNumber() ? std::to_string(number.value) : JsonString(value));
     }
     if (!extra.empty()) out += (out.size() > 1 ? ", " : "") + extra;
     return out + "}";

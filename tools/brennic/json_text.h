@@ -2,6 +2,7 @@
 #ifndef BRENNIC_TOOLS_JSON_TEXT_H
 #define BRENNIC_TOOLS_JSON_TEXT_H
 
+#include <map>
 #include <string>
 
 #include <wx/xml/xml.h>
@@ -15,6 +16,16 @@ std::string JsonString(const std::string& text8bit);
 // {"attribute": "value", ...} of an element's attributes, in their order.
 // extra, when not empty, is appended as further members ("\"k\": v").
 std::string JsonAttributes(const wxXmlNode* element, const std::string& extra = {});
+
+// The same, with the attributes named in numberBases written as JSON
+// numbers read in that base (10 or 16); one that is no number stays text.
+std::string JsonAttributes(const wxXmlNode* element, const std::string& extra,
+                           const std::map<std::string, int>& numberBases);
+
+// The version of the objects the tools write a line at a time, as the
+// member that begins each: "schema": N. It grows when a key changes meaning.
+constexpr int kJsonSchema = 2;
+std::string JsonSchemaMember();
 
 }  // namespace brennic::cli
 

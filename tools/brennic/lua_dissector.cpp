@@ -33,9 +33,15 @@ local function one_line(text)
   return (text:gsub("[%z\1-\31\127]", escaped):gsub("\194([\128-\159])", escaped))
 end
 
-local function definition_of(id, source_type)
-  if id >= 0x40 and id <= 0x7F then return profiles[1].messages[id] end
-  return profiles[profile_of_node_type[source_type]].messages[id]
+-- The profile that reads an application message: the sender's node type,
+-- or for a request from the host (node type 0) the receiver's, as
+-- `brennic decode` and the monitor choose; the second result says so.
+local function definition_of(id, source_type, destination_type)
+  if id >= 0x40 and id <= 0x7F then return profiles[1].messages[id], false end
+  if source_type == 0 and destination_type ~= 0 then
+    return profiles[profile_of_node_type[destination_type]].messages[id], true
+  end
+  return profiles[profile_of_node_type[source_type]].messages[id], false
 end
 
 -- Adds the fields of the definition; returns the summary text of them.
@@ -86,6 +92,12 @@ function proto.dissector(tvb, pinfo, tree)
   local root = tree:add(proto, tvb())
   local length = 0
   if size >= 2 then length = (255 - tvb(1, 1):uint()) % 32 end
+  if size == 1 and tvb(0, 1):uint() == 0x41 then
+    root:append_text(", adapter probe")
+    root:add(fields.probe, tvb())
+    pinfo.cols.info = "probe: 41 (a sender checking that the adapter echoes)"
+    return size
+  end
   if length < 11 or size < length then
     root:append_text(", not a frame")
     root:add(fields.raw, tvb()):add_proto_expert_info(experts.not_frame)
@@ -109,7 +121,8 @@ function proto.dissector(tvb, pinfo, tree)
 
   local id = logical(0, 1):uint()
   local source_type = math.floor(logical(2, 1):uint() / 16)
-  local definition = definition_of(id, source_type)
+  local destination_type = logical(2, 1):uint() % 16
+  local definition, receivers = definition_of(id, source_type, destination_type)
   local name = definition and definition.name or ""
   local source = hex(logical(3, 3):le_uint(), 6)
   local destination = hex(logical(6, 3):le_uint(), 6)
@@ -126,6 +139,10 @@ function proto.dissector(tvb, pinfo, tree)
 
   local summary = (name ~= "" and one_line(name) or "msg " .. hex(id, 2)) .. "  " .. source .. " -> " .. destination
   if logical(1, 1):uint() >= 0x80 then summary = summary .. "  ack" end
+  if receivers then
+    summary = summary .. "  (profile of the receiver, node type " .. destination_type .. ")"
+    root:add(fields.profile, logical(2, 1), profiles[profile_of_node_type[destination_type]].file)
+  end
   local params
   if length > 11 then params = root:add(fields.params, logical(9, length - 11)) else params = root end
   if definition then summary = summary .. add_fields(params, logical, length, definition) end
@@ -134,10 +151,10 @@ function proto.dissector(tvb, pinfo, tree)
   local checksum = root:add(fields.checksum, tvb(length - 2, 2))
   checksum:add(fields.checksum_computed, tvb(length - 2, 2), sum)
   if carried == sum then
-    checksum:add(fields.checksum_status, tvb(length - 2, 2), 0)
+    checksum:add(fields.checksum_status, tvb(length - 2, 2), 1)
   else
     checksum:append_text(" [bad: the bytes sum to 0x" .. hex(sum, 4) .. "]")
-    checksum:add(fields.checksum_status, tvb(length - 2, 2), 1)
+    checksum:add(fields.checksum_status, tvb(length - 2, 2), 0)
     checksum:add(fields.checksum_bad, tvb(length - 2, 2), true)
     checksum:add_proto_expert_info(experts.bad_checksum,
       "Bad checksum: the frame carries 0x" .. hex(carried, 4) .. ", its bytes sum to 0x" .. hex(sum, 4))
@@ -147,6 +164,9 @@ function proto.dissector(tvb, pinfo, tree)
     root:add(fields.trailing, tvb(length, size - length)):add_proto_expert_info(experts.trailing)
   end
 
+  -- Wireshark's address columns: the bus address and the node type.
+  pinfo.cols.src = source .. " (type " .. source_type .. ")"
+  pinfo.cols.dst = destination .. " (type " .. destination_type .. ")"
   root:append_text(", " .. (name ~= "" and name or "msg " .. hex(id, 2)) .. ", " .. source .. " -> " .. destination)
   pinfo.cols.info = summary
   return size
@@ -164,7 +184,8 @@ DissectorTable.get("wtap_encap"):add(wtap_encaps.USER0, proto)
 const char kFixedFields[] = R"LUA(
 local proto = Proto("brennic", "Brennic window-covering RS485 bus")
 
-local states = { [0] = "Good", [1] = "Bad" }
+-- Wireshark's numbering of a checksum's status (proto_checksum).
+local states = { [0] = "Bad", [1] = "Good", [2] = "Unverified", [3] = "Not present" }
 local fields = {
   msg = ProtoField.uint8("brennic.msg", "Message identifier", base.HEX),
   name = ProtoField.string("brennic.name", "Message name"),
@@ -182,7 +203,9 @@ local fields = {
   checksum_bad = ProtoField.bool("brennic.checksum.bad", "Bad checksum"),
   trailing = ProtoField.bytes("brennic.trailing", "Bytes after the frame"),
   raw = ProtoField.bytes("brennic.raw", "Bytes that do not form a frame"),
+  probe = ProtoField.bytes("brennic.probe", "Adapter probe (a sender checking that the adapter echoes)"),
   missing = ProtoField.string("brennic.missing", "Field beyond the frame"),
+  profile = ProtoField.string("brennic.profile", "Read with the receiver's profile (a request from the host)"),
   novalue = ProtoField.string("brennic.novalue", "Field without a value"),
 }
 local experts = {

@@ -3,14 +3,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <optional>
 
 #include "brennic.h"
 #include "cli.h"
 #include "commands.h"
 #include "host.h"
-#include "frame_scanner.h"
+#include "line_framer.h"
 #include "link/serial_link.h"
 #include "monitor_report.h"
 #include "pcap_reader.h"
@@ -25,11 +24,14 @@ const char kHelp[] =
     "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
     "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
-    "time, wire bytes and a decoded summary (message name, sender -> receiver,\n"
-    "fields, numbers in the format their profile gives them). Bytes that do not\n"
-    "form a frame, and frames with a wrong checksum, are reported and skipped\n"
-    "(a long stretch of garbage in pieces of 4096 bytes); listening picks up\n"
-    "again at the next frame. Ctrl-C ends it with a summary.\n"
+    "time of its first byte, wire bytes and a decoded summary (message name,\n"
+    "sender -> receiver, fields, numbers in the format their profile gives them).\n"
+    "A frame is found wherever its length byte and checksum agree; each frame\n"
+    "with a wrong checksum, and each stretch of bytes that no frame explains, is\n"
+    "reported and skipped on its own (a long stretch in pieces of 4096 bytes).\n"
+    "The byte a sender writes alone before a request, to see whether the\n"
+    "adapter echoes, is shown as a probe and is no error. Ctrl-C ends it with\n"
+    "a summary.\n"
     "\n"
     "  --port PORT     serial port: a device path or a name under /dev (ttyUSB0);\n"
     "                  not TEST, the virtual bus, which carries no traffic\n"
@@ -38,17 +40,24 @@ const char kHelp[] =
     "                  there when the monitor stops; an existing file is kept\n"
     "                  (the monitor refuses to start) unless --force is given,\n"
     "                  and also when the capture fails. A pipe or a device is\n"
-    "                  written to as it is.\n"
+    "                  written to as it is; - is standard output, a record as\n"
+    "                  it comes (for `| tshark -i -`), the lines then on stderr\n"
     "  --force         overwrite an existing --pcap file\n"
     "  --profiles DIR  profiles for the summaries (default: Profiles beside the\n"
     "                  program); a folder that does not exist is an error\n"
     "  --count N       stop after N frames\n"
     "  --verbose       trace the bytes received <..> on stderr\n"
     "  --read FILE     decode a capture file offline (the monitor's own pcap, or one\n"
-    "                  saved as pcap by Wireshark) with the same output as live\n"
-    "  --json          one JSON object a line: time, wire bytes, \"frame\" (good, bad\n"
-    "                  checksum, garbage) and, for a good frame, the decoded message's\n"
-    "                  attributes and its fields, as `brennic decode` gives them\n"
+    "                  saved by Wireshark as pcap or pcapng) with the same output\n"
+    "                  as live\n"
+    "  --json          one JSON object a line (JSON Lines), schema 2: time of the\n"
+    "                  first and last byte, wire bytes, \"frame\" (good, bad checksum,\n"
+    "                  garbage, probe) and, for a good frame, the profile that read\n"
+    "                  it, the decoded message's attributes and its fields as\n"
+    "                  `brennic decode` gives them, numbers as numbers with their\n"
+    "                  text, choices with their option, bit groups with their\n"
+    "                  labels (the keys: README.md). Read it a line at a time,\n"
+    "                  as jq does: | jq -c 'select(.frame != \"good\")'\n"
     "\n"
     "Exits with 1 when the port cannot be opened, the line hangs up, or the\n"
     "capture file or standard output cannot be written.\n";
@@ -123,88 +132,77 @@ int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::str
 
 enum class ListenEnd { kStopped, kHungUp, kOutputFailed };
 
-// Reads the line byte by byte; a read that times out is a silence, after
-// which nothing pending can still become a frame.
-ListenEnd Listen(long limit, FrameScanner& scanner, MonitorReport& report, std::string& error) {
+std::int64_t MicrosecondsNow() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Reports what the framer has decided, up to the frame limit (nothing after
+// the Nth frame is shown or captured); false when the output failed.
+bool Deliver(LineFramer& framer, long limit, MonitorReport& report, std::string& error) {
+    while (limit < 0 || report.Counts().frames < limit) {
+        const std::optional<LineRecord> record = framer.Next();
+        if (!record) break;
+        if (!report.Report(*record, error)) return false;
+    }
+    return true;
+}
+
+// Reads the line byte by byte, each byte stamped as it comes; a read that
+// times out is a long silence, after which nothing pending can still
+// become a frame.
+ListenEnd Listen(long limit, LineFramer& framer, MonitorReport& report, std::string& error) {
     auto counted = [&] { return limit >= 0 && report.Counts().frames >= limit; };
-    // With --count N, nothing after the Nth frame is shown or captured.
-    auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
-        while (!counted()) {
-            const std::optional<ScanEvent> event = (scanner.*take)();
-            if (!event) break;
-            if (!report.Report(*event, std::chrono::system_clock::now(), error)) return false;
-        }
-        return true;
-    };
     while (!interrupted && !counted()) {
         std::uint8_t byte = 0;
         if (LinkRead(&byte, 1) == 1) {
-            scanner.Feed(&byte, 1);
-            if (!deliver(&FrameScanner::Next)) return ListenEnd::kOutputFailed;
+            framer.Feed(&byte, 1, MicrosecondsNow());
+            if (!Deliver(framer, limit, report, error)) return ListenEnd::kOutputFailed;
             continue;
         }
-        if (!deliver(&FrameScanner::Flush)) return ListenEnd::kOutputFailed;
+        framer.Flush();
+        if (!Deliver(framer, limit, report, error)) return ListenEnd::kOutputFailed;
         if (!LinkLastErrorText().empty()) return ListenEnd::kHungUp;
     }
-    // Stopped with bytes pending (Ctrl-C, SIGTERM): they are still scanned.
-    if (!deliver(&FrameScanner::Flush)) return ListenEnd::kOutputFailed;
+    // Stopped with bytes pending (Ctrl-C, SIGTERM): they are still framed.
+    framer.Flush();
+    if (!Deliver(framer, limit, report, error)) return ListenEnd::kOutputFailed;
     return ListenEnd::kStopped;
 }
 
-constexpr std::int64_t kSilenceMicroseconds = 1000;
-
 // The records hold every byte the line carried (frames and skipped
-// stretches alike), so scanning them as one stream reads them as the live
-// monitor did; each event takes the time of the record that holds its last
-// byte, which is the time the live monitor wrote it with.
+// stretches alike), each stamped with its first byte, so framing them as
+// one stream, with a silence where each record begins, reads them as the
+// live monitor did; records cut differently by another program still give
+// their frames. A record's later bytes are taken to follow at the line's
+// pace: the capture gives their time no other way.
 int Replay(const MonitorOptions& options) {
     PcapReader capture;
     std::string error;
     if (!capture.Open(options.read, error)) return Fail(kFailure, error);
     MonitorReport report(options.profiles);
     report.SetJson(options.json);
-    FrameScanner scanner;
+    LineFramer framer;
     PcapRecord record;
     bool readFailed = false;
-    // Byte count after a record, its time: only records that hold bytes not
-    // yet reported, so that this holds no more than the scanner does.
-    std::deque<std::pair<std::uint64_t, std::int64_t>> recordEnds;
-    std::optional<std::int64_t> lastRecordTime;
-    std::uint64_t fed = 0;
-    std::uint64_t reported = 0;
-    auto deliver = [&](std::optional<ScanEvent> (FrameScanner::*take)()) {
-        while (auto event = (scanner.*take)()) {
-            reported += event->bytes.size();
-            while (recordEnds.size() > 1 && recordEnds.front().first < reported) recordEnds.pop_front();
-            const std::chrono::system_clock::time_point when{std::chrono::microseconds(recordEnds.front().second)};
-            if (!report.Report(*event, when, error)) return false;
-            if (options.limit >= 0 && report.Counts().frames >= options.limit) break;
-        }
-        return true;
-    };
-    while (options.limit < 0 || report.Counts().frames < options.limit) {
+    auto counted = [&] { return options.limit >= 0 && report.Counts().frames >= options.limit; };
+    while (!counted()) {
         if (!capture.Next(record, error)) {
             readFailed = !error.empty();
             break;
         }
-        // Events that one batch of bytes decided were written within
-        // microseconds of each other; a longer pause before this record was
-        // a silence, after which the live monitor gave up what was pending.
-        if (lastRecordTime && record.microsecondsSinceEpoch - *lastRecordTime > kSilenceMicroseconds &&
-            !deliver(&FrameScanner::Flush)) {
-            return Fail(kFailure, error);
+        // The monitor cut its records where they are.
+        framer.MarkSilence();
+        for (std::size_t i = 0; i < record.bytes.size(); ++i) {
+            framer.Feed(&record.bytes[i], 1,
+                        record.microsecondsSinceEpoch + static_cast<std::int64_t>(i) * LineFramer::kByteMicros);
         }
-        lastRecordTime = record.microsecondsSinceEpoch;
-        // An empty record holds no event's last byte.
-        if (record.bytes.empty()) continue;
-        fed += record.bytes.size();
-        while (!recordEnds.empty() && recordEnds.front().first <= reported) recordEnds.pop_front();
-        recordEnds.emplace_back(fed, record.microsecondsSinceEpoch);
-        scanner.Feed(record.bytes.data(), record.bytes.size());
-        if (!deliver(&FrameScanner::Next)) return Fail(kFailure, error);
+        if (!Deliver(framer, options.limit, report, error)) return Fail(kFailure, error);
     }
-    if ((options.limit < 0 || report.Counts().frames < options.limit) && !deliver(&FrameScanner::Flush)) {
-        return Fail(kFailure, error);
+    if (!counted()) {
+        framer.Flush();
+        if (!Deliver(framer, options.limit, report, error)) return Fail(kFailure, error);
     }
     std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
     if (readFailed) return Fail(kFailure, error);
@@ -237,8 +235,8 @@ int MonitorCommand(const Args& args) {
 
     OnStopRequest(OnInterrupt);
 
-    FrameScanner scanner;
-    const ListenEnd end = Listen(options.limit, scanner, report, error);
+    LineFramer framer;
+    const ListenEnd end = Listen(options.limit, framer, report, error);
     BRENNIC_Close();
     // What was captured before a hang-up or lost standard output is kept.
     std::string captureError;

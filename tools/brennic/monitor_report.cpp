@@ -6,15 +6,14 @@
 #include "cli.h"
 #include "host.h"
 #include "frame_summary.h"
+#include "decoded_json.h"
 #include "json_text.h"
 #include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
 
-std::string TimeText(std::chrono::system_clock::time_point when) {
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
+std::string TimeText(std::int64_t micros) {
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
     std::tm local {};
     LocalTime(seconds, local);
@@ -24,65 +23,74 @@ std::string TimeText(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-// {"time": seconds since the epoch, "wire": hex, "frame": "good", "message":
-// the decoded message's attributes, "fields": each field's attributes}; a
-// skipped stretch has "frame": "bad checksum" or "garbage" and no message.
-std::string EventJson(const ScanEvent& event, std::int64_t micros, const std::string& wireText,
-                      const std::string& profiles) {
-    char time[48];
-    std::snprintf(time, sizeof time, "%lld.%06lld", static_cast<long long>(micros / 1000000),
+std::string SecondsText(std::int64_t micros) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(micros / 1000000),
                   static_cast<long long>(micros % 1000000));
-    std::string out = std::string("{\"time\": ") + time + ", \"wire\": " + JsonString(wireText) + ", \"frame\": ";
-    if (event.kind != ScanEvent::kFrame) {
-        return out + (event.badChecksumLength != 0 ? "\"bad checksum\"}" : "\"garbage\"}");
-    }
-    const XmlDocumentPtr message = DecodeWireFrame(event.bytes, profiles);
-    const wxXmlNode* root = message->GetRoot();
-    out += "\"good\", \"message\": " + JsonAttributes(root) + ", \"fields\": [";
-    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-        out += (field == FirstElementChild(root) ? "" : ", ") + JsonAttributes(field);
-    }
-    return out + "]}";
+    return text;
+}
+
+// {"schema": 2, "time": its first byte, "last": its last byte (seconds since
+// the epoch), "wire": hex, "frame": "good", "profile": the file that read
+// it, "message": ..., "fields": [...]}; a record that is no good frame has
+// "frame": "bad checksum", "garbage" or "probe" and no message. The keys
+// are described in README.md.
+std::string RecordJson(const LineRecord& record, const std::string& wireText, const std::string& profiles) {
+    std::string out = "{" + JsonSchemaMember() + ", \"time\": " + SecondsText(record.firstMicros) +
+                      ", \"last\": " + SecondsText(record.lastMicros) + ", \"wire\": " + JsonString(wireText) +
+                      ", \"frame\": \"" + RecordKindText(record.kind) + "\"";
+    if (record.kind != LineRecord::kFrame) return out + "}";
+    std::uint8_t header[3] = {};
+    for (std::size_t i = 0; i < 3 && i < record.bytes.size(); ++i) header[i] = static_cast<std::uint8_t>(~record.bytes[i]);
+    const XmlDocumentPtr message = DecodeWireFrame(record.bytes, profiles);
+    return out + ", \"profile\": " + JsonString(ReadingProfileFile(header)) + ", " +
+           DecodedMessageMembers(message->GetRoot()) + "}";
 }
 
 }  // namespace
 
-bool MonitorReport::Report(const ScanEvent& event, std::chrono::system_clock::time_point when,
-                           std::string& error) {
-    std::string bytes = RenderBytes(event.bytes.data(), event.bytes.size(), "## ");
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
+bool MonitorReport::Report(const LineRecord& record, std::string& error) {
+    std::string bytes = RenderBytes(record.bytes.data(), record.bytes.size(), "## ");
+    const std::int64_t micros = record.firstMicros;
     if (json_) {
         while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-        std::printf("%s\n", EventJson(event, micros, bytes, profiles_).c_str());
+        std::fprintf(lines_, "%s\n", RecordJson(record, bytes, profiles_).c_str());
     }
-    if (event.kind == ScanEvent::kFrame) {
+    if (record.kind == LineRecord::kFrame) {
         ++counts_.frames;
         if (!json_) {
-            std::printf("%s  %s %s\n", TimeText(when).c_str(), bytes.c_str(),
-                        FrameSummary(event.bytes, profiles_).c_str());
+            std::fprintf(lines_, "%s  %s %s\n", TimeText(micros).c_str(), bytes.c_str(),
+                        FrameSummary(record.bytes, profiles_).c_str());
+        }
+    } else if (record.kind == LineRecord::kProbe) {
+        ++counts_.probes;
+        if (!json_) {
+            std::fprintf(lines_, "%s  -- probe: %s(a sender checking that the adapter echoes)\n", TimeText(micros).c_str(),
+                        bytes.c_str());
         }
     } else {
-        counts_.skippedBytes += static_cast<long>(event.bytes.size());
-        const bool badChecksum = event.badChecksumLength != 0;
-        ++(badChecksum ? counts_.badChecksums : counts_.garbageStretches);
+        counts_.skippedBytes += static_cast<long>(record.bytes.size());
+        ++(record.kind == LineRecord::kBadChecksum ? counts_.badChecksums : counts_.garbageStretches);
         if (!json_) {
-            std::printf("%s  !! %s, %zu byte(s) skipped: %s\n", TimeText(when).c_str(),
-                        badChecksum ? "bad checksum" : "garbage", event.bytes.size(), bytes.c_str());
+            std::fprintf(lines_, "%s  !! %s, %zu byte(s) skipped: %s\n", TimeText(micros).c_str(),
+                        RecordKindText(record.kind), record.bytes.size(), bytes.c_str());
         }
     }
     // Skipped stretches go into the capture too: it records the line as it
     // was, so that a viewer shows the faults and a replay reports them.
-    if (!pcap_.Write(event.bytes, micros, error)) return false;
+    if (!pcap_.Write(record.bytes, micros, error)) return false;
     return FlushStandardOutput(error);
 }
 
 std::string MonitorReport::SummaryLine() const {
-    char text[200];
+    char text[240];
     std::snprintf(text, sizeof text,
                   "%ld frame(s), %ld error(s): %ld bad checksum(s), %ld garbage stretch(es), %ld byte(s) skipped",
                   counts_.frames, counts_.badChecksums + counts_.garbageStretches, counts_.badChecksums,
                   counts_.garbageStretches, counts_.skippedBytes);
-    return text;
+    std::string line = text;
+    if (counts_.probes > 0) line += "; " + std::to_string(counts_.probes) + " probe(s)";
+    return line;
 }
 
 }  // namespace brennic::cli

@@ -1,13 +1,13 @@
-// What the monitor does with each event of the frame scanner: a line on
+// What the monitor does with each record of the line framer: a line on
 // standard output, a record in the capture file, and the counts for the
 // closing summary.
 #ifndef BRENNIC_TOOLS_MONITOR_REPORT_H
 #define BRENNIC_TOOLS_MONITOR_REPORT_H
 
-#include <chrono>
+#include <cstdio>
 #include <string>
 
-#include "frame_scanner.h"
+#include "line_framer.h"
 #include "pcap_writer.h"
 
 namespace brennic::cli {
@@ -17,6 +17,7 @@ struct MonitorCounts {
     long badChecksums = 0;
     long garbageStretches = 0;
     long skippedBytes = 0;
+    long probes = 0;  // not errors: the senders' check for an echoing adapter
 };
 
 class MonitorReport {
@@ -26,15 +27,17 @@ public:
     // One JSON object a line instead of the text lines.
     void SetJson(bool json) { json_ = json; }
 
-    // The capture file; no capture when never called.
+    // The capture file; no capture when never called. A capture on
+    // standard output ("-") sends the lines to stderr.
     bool OpenCapture(const std::string& path, bool overwrite, std::string& error) {
+        if (path == "-") lines_ = stderr;
         return pcap_.Open(path, overwrite, error);
     }
     // The capture complete and in its place (nothing to do without one).
     bool CloseCapture(std::string& error) { return pcap_.Close(error); }
     // False with error set when the line or the capture record could not
     // be written: the monitor then stops, as nothing it sees is kept.
-    bool Report(const ScanEvent& event, std::chrono::system_clock::time_point when, std::string& error);
+    bool Report(const LineRecord& record, std::string& error);
 
     const MonitorCounts& Counts() const { return counts_; }
     // "N frame(s), N error(s): ..." for the end.
@@ -43,6 +46,7 @@ public:
 private:
     std::string profiles_;
     bool json_ = false;
+    std::FILE* lines_ = stdout;
     PcapWriter pcap_;
     MonitorCounts counts_;
 };

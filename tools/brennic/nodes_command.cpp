@@ -8,7 +8,7 @@
 #include "codec/xml_support.h"
 #include "commands.h"
 #include "json_text.h"
-#include "frame_scanner.h"
+#include "line_framer.h"
 #include "reception_record.h"
 #include "standard_output.h"
 
@@ -26,7 +26,9 @@ const char kHelp[] =
     "  --port PORT  serial port: a device path or a name under /dev (ttyUSB0),\n"
     "               or TEST\n"
     "  --xml        print the node list document instead of the table\n"
-    "  --json       one JSON object a node: its attributes and its application profile\n"
+    "  --json       one JSON object a line for each node (JSON Lines): its attributes\n"
+    "               (type a number), its application profile and \"schema\": 2;\n"
+    "               read it a line at a time, as jq does: | jq -c '{address, type}'\n"
     "  --verbose    trace the bytes sent [..] and received <..> on stderr\n"
     "\n"
     "Discovery ends at the first frame that is not an announcement or cannot\n"
@@ -34,13 +36,17 @@ const char kHelp[] =
     "stderr; the list may then be incomplete and the exit code is 1, as it is\n"
     "when the line hangs up.\n";
 
-// Every stretch of the received bytes that formed no good frame.
-std::vector<ScanEvent> RejectedStretches(const std::vector<std::uint8_t>& received) {
-    FrameScanner scanner;
-    scanner.Feed(received.data(), received.size());
-    std::vector<ScanEvent> rejected;
-    while (auto event = scanner.Flush()) {
-        if (event->kind == ScanEvent::kSkipped) rejected.push_back(std::move(*event));
+// Every frame with a bad checksum and every stretch of the received bytes
+// that formed no frame (the adapter's echo of the probe is neither).
+std::vector<LineRecord> RejectedStretches(const std::vector<std::uint8_t>& received) {
+    LineFramer framer;
+    framer.Feed(received.data(), received.size(), 0);
+    framer.Flush();
+    std::vector<LineRecord> rejected;
+    while (auto record = framer.Next()) {
+        if (record->kind == LineRecord::kBadChecksum || record->kind == LineRecord::kGarbage) {
+            rejected.push_back(std::move(*record));
+        }
     }
     return rejected;
 }
@@ -61,7 +67,8 @@ void PrintTable(const wxXmlNode* root, int& count) {
 void PrintJson(const wxXmlNode* root, int& count) {
     for (const wxXmlNode* node = FirstElementChild(root); node; node = NextElementSibling(node)) {
         const unsigned type = ReadUnsigned(XmlAttribute(node, "type", "0"), 10).value & 0x0Fu;
-        std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type))).c_str());
+        std::printf("%s\n", JsonAttributes(node, "\"profile\": " + JsonString(NodeTypeProfileFile(type)) + ", " +
+                                                    JsonSchemaMember(), {{"type", 10}}).c_str());
         ++count;
     }
     FlushStandardOutput();
@@ -90,7 +97,7 @@ int NodesCommand(const Args& args) {
     if (!virtualBus) RecordReception(a.Has("--verbose"));
     const std::string text = BRENNIC_GetXmlNodeList();
     const std::string hangUp = virtualBus ? std::string() : HangUpText();
-    const std::vector<ScanEvent> rejected = virtualBus ? std::vector<ScanEvent>() : RejectedStretches(ReceivedSince(0));
+    const std::vector<LineRecord> rejected = virtualBus ? std::vector<LineRecord>() : RejectedStretches(ReceivedSince(0));
     BRENNIC_Close();
 
     int count = 0;
@@ -106,8 +113,9 @@ int NodesCommand(const Args& args) {
         }
         std::fprintf(stderr, "%d node(s)\n", count);
     }
-    for (const ScanEvent& stretch : rejected) {
-        const std::string reason = stretch.badChecksumLength != 0 ? "bad checksum" : RejectionReason(stretch.bytes);
+    for (const LineRecord& stretch : rejected) {
+        const std::string reason =
+            stretch.kind == LineRecord::kBadChecksum ? "bad checksum" : RejectionReason(stretch.bytes);
         std::fprintf(stderr, "rejected, %s: %s\n", reason.c_str(),
                      RenderBytes(stretch.bytes.data(), stretch.bytes.size(), "## ").c_str());
     }

@@ -22,7 +22,7 @@ bool IsExistingRegularFile(const std::string& path) {
 }  // namespace
 
 std::string PcapWriter::RefusalFor(const std::string& path, bool overwrite) {
-    if (!overwrite && IsExistingRegularFile(path)) {
+    if (!overwrite && path != "-" && IsExistingRegularFile(path)) {
         return path + " exists; --force overwrites it";
     }
     return {};

@@ -5,9 +5,10 @@
 namespace brennic::cli {
 namespace {
 
-// The part that does not depend on the profiles: frames delimited by their
-// length byte and by silence, the decoder's choice of definition and its
-// walk through the parameter area, as `brennic decode` does them.
+// The part that does not depend on the profiles: the line cut into records
+// as `brennic monitor` cuts it (tools/brennic/line_framer.cpp), the
+// decoder's choice of definition and its walk through the parameter area,
+// as `brennic decode` does them.
 const char kDecoderBody[] = R"PY(
 
 def decoded_char(b):
@@ -44,6 +45,25 @@ def field_text(field, data):
     return text
 
 
+MIN_FRAME = 11
+MAX_FRAME = 31
+MAX_STRETCH = 4096
+PROBE_BYTE = 0x41
+
+
+def wire_length(byte1):
+    return (~byte1) & 0x1F
+
+
+def one_bit_away(carried, computed):
+    # A frame damaged on the line usually differs from what it carries by
+    # one flipped bit; bytes that only look like a frame differ at random.
+    def power_of_two(v):
+        return v != 0 and v & (v - 1) == 0
+    return (power_of_two(carried ^ computed) or power_of_two((carried - computed) & 0xFFFF)
+            or power_of_two((computed - carried) & 0xFFFF))
+
+
 class Decoder(srd.Decoder):
     api_version = 3
     id = 'brennic'
@@ -55,7 +75,7 @@ class Decoder(srd.Decoder):
     outputs = []
     tags = ['Embedded/industrial']
     options = (
-        {'id': 'silence', 'desc': 'Silence that ends a frame (ms)', 'default': 5.0},
+        {'id': 'silence', 'desc': 'Silence that no frame spans (ms)', 'default': 10.0},
     )
     annotations = (
         ('frame', 'Frame'),
@@ -65,6 +85,8 @@ class Decoder(srd.Decoder):
         ('bad-checksum', 'Bad checksum'),
         ('parity-error', 'Parity error'),
         ('garbage', 'Not a frame'),
+        ('framing-error', 'Framing error'),
+        ('probe', 'Adapter probe'),
     )
     annotation_rows = (
         ('frames', 'Frames', (0,)),
@@ -73,6 +95,8 @@ class Decoder(srd.Decoder):
         ('checksum-errors', 'Bad checksums', (4,)),
         ('parity-errors', 'Parity errors', (5,)),
         ('not-frames', 'Not frames', (6,)),
+        ('framing-errors', 'Framing errors', (7,)),
+        ('probes', 'Probes', (8,)),
     )
 
     def __init__(self):
@@ -80,8 +104,8 @@ class Decoder(srd.Decoder):
 
     def reset(self):
         self.samplerate = None
-        self.pending = []  # (byte, ss, es) of the frame being received
-        self.parity_error = False
+        self.pending = []  # (byte, ss, es) not yet cut into records
+        self.silences = []  # positions in pending that a silence precedes
 
     def start(self):
         self.out_ann = self.register(srd.OUTPUT_ANN)
@@ -103,37 +127,117 @@ class Decoder(srd.Decoder):
         if rxtx != 0:
             return
         if ptype == 'PARITY ERROR':
-            self.parity_error = True
             self.put_text(ss, es, 5, ['Parity error', 'PE'])
+        elif ptype == 'INVALID STOPBIT':
+            self.put_text(ss, es, 7, ['Framing error: no stop bit', 'Framing error', 'FE'])
         elif ptype == 'FRAME':
             silence = self.silence_samples()
             if self.pending and silence is not None and ss - self.pending[-1][2] > silence:
-                self.flush()
+                self.silences.append(len(self.pending))
             self.pending.append((pdata[0] & 0xFF, ss, es))
-            self.parity_error = False
-            self.take_frames()
+            self.take_records()
         elif ptype == 'IDLE':
             silence = self.silence_samples()
             if self.pending and silence is not None and es - self.pending[-1][2] > silence:
-                self.flush()
+                self.explain(len(self.pending))
 
-    def flush(self):
-        if self.pending:
-            self.put_text(self.pending[0][1], self.pending[-1][2], 6,
-                          ['Incomplete frame: %d byte(s)' % len(self.pending), 'Incomplete'])
-        self.pending = []
-
-    def take_frames(self):
-        while len(self.pending) >= 2:
-            length = (~self.pending[1][0]) & 0x1F
-            if length < 11:
-                byte, ss, es = self.pending.pop(0)
-                self.put_text(ss, es, 6, ['Not a frame start: %02X' % byte, '%02X' % byte])
-                continue
-            if len(self.pending) < length:
-                return
+    # The rules of `brennic monitor`: a frame whose length byte and checksum
+    # agree is a frame wherever it starts; what lies between two frames, or a
+    # frame and a silence, is read as cheaply as it can be as frames with a
+    # bad checksum and stretches no frame explains, each its own record.
+    def take_records(self):
+        start = self.good_frame_ending_here()
+        if start is not None:
+            length = len(self.pending) - start
+            self.explain(start)
             self.frame(self.pending[:length])
-            del self.pending[:length]
+            self.drop(length)
+        while self.silences and len(self.pending) > self.silences[0] + MAX_FRAME - 1:
+            self.explain(len(self.pending), self.silences[0])
+        if len(self.pending) >= MAX_STRETCH + MAX_FRAME - 1:
+            self.explain(MAX_STRETCH)
+
+    def good_frame_ending_here(self):
+        end = len(self.pending)
+        for start in range(max(0, end - MAX_FRAME), end - MIN_FRAME + 1):
+            if wire_length(self.pending[start + 1][0]) != end - start:
+                continue
+            wire = [b for b, _, _ in self.pending[start:end]]
+            if wire[-2] << 8 | wire[-1] == sum(wire[:-2]) & 0xFFFF:
+                return start
+        return None
+
+    def explain(self, end, stop_at=None):
+        # Reports up to the first record boundary at or after stop_at.
+        if stop_at is None:
+            stop_at = end
+        if end == 0:
+            return
+        bytes_ = [b for b, _, _ in self.pending[:end]]
+        silence_after = [end] * end
+        following = end
+        marks = sorted(self.silences, reverse=True)
+        for i in range(end - 1, -1, -1):
+            while marks and marks[0] > i:
+                following = min(following, marks.pop(0))
+            silence_after[i] = following
+        cost = [0] * (end + 1)
+        taken = [0] * (end + 1)
+        for i in range(end - 1, -1, -1):
+            cost[i] = cost[i + 1] + 2
+            if i + 1 >= end:
+                continue
+            length = wire_length(bytes_[i + 1])
+            if length < MIN_FRAME or i + length > end:
+                continue
+            carried = bytes_[i + length - 2] << 8 | bytes_[i + length - 1]
+            computed = sum(bytes_[i:i + length - 2]) & 0xFFFF
+            near = one_bit_away(carried, computed)
+            # Only a frame one bit away from its checksum spans a silence.
+            if not near and i + length > silence_after[i]:
+                continue
+            if near:
+                frame_cost = 1
+            elif (i == 0 or silence_after[i - 1] == i) and (i + length == end or i + length == silence_after[i]):
+                frame_cost = 2 * length - 1
+            else:
+                frame_cost = 2 * length + 1
+            if frame_cost + cost[i + length] < cost[i]:
+                cost[i] = frame_cost + cost[i + length]
+                taken[i] = length
+        stretch = 0
+        i = 0
+        while i < end and not (i >= stop_at and i == stretch):
+            if taken[i]:
+                self.stretch(stretch, i)
+                self.frame(self.pending[i:i + taken[i]])
+                i += taken[i]
+                stretch = i
+                continue
+            if (i > stretch and i in self.silences) or i - stretch >= MAX_STRETCH:
+                self.stretch(stretch, i)
+                stretch = i
+                if i >= stop_at:
+                    break
+            i += 1
+        self.stretch(stretch, i)
+        self.drop(i)
+
+    def stretch(self, begin, end):
+        if end <= begin:
+            return
+        items = self.pending[begin:end]
+        if len(items) == 1 and items[0][0] == PROBE_BYTE:
+            self.put_text(items[0][1], items[0][2], 8,
+                          ['Probe: %02X (a sender checking that the adapter echoes)' % PROBE_BYTE, 'Probe', 'P'])
+            return
+        self.put_text(items[0][1], items[-1][2], 6,
+                      ['Not a frame: %d byte(s): %s' % (len(items), ' '.join('%02X' % b for b, _, _ in items[:16])),
+                       'Not a frame', 'NF'])
+
+    def drop(self, count):
+        del self.pending[:count]
+        self.silences = [p - count for p in self.silences if p > count]
 
     def frame(self, items):
         length = len(items)
@@ -143,10 +247,14 @@ class Decoder(srd.Decoder):
         end = lambda i: items[i][2]
         ident = logical[0]
         source_type = logical[2] >> 4
+        destination_type = logical[2] & 0xF
+        # A request from the host (node type 0) is read with the receiver's
+        # profile, as `brennic decode` and the monitor read it.
+        receivers = not 0x40 <= ident <= 0x7F and source_type == 0 and destination_type != 0
         if 0x40 <= ident <= 0x7F:
             definition = PROFILES[0].get(ident)
         else:
-            definition = PROFILES[PROFILE_OF_NODE_TYPE[source_type]].get(ident)
+            definition = PROFILES[PROFILE_OF_NODE_TYPE[destination_type if receivers else source_type]].get(ident)
         name = definition[0] if definition and definition[0] else 'msg %02X' % ident
         source = '%06X' % (logical[3] | logical[4] << 8 | logical[5] << 16)
         destination = '%06X' % (logical[6] | logical[7] << 8 | logical[8] << 16)
@@ -154,14 +262,16 @@ class Decoder(srd.Decoder):
         self.put_text(start(0), end(0), 1, ['Message: %02X %s' % (ident, name), name, '%02X' % ident])
         self.put_text(start(1), end(1), 1, ['ack %d, ext %d, len %d' % (logical[1] >> 7, logical[1] >> 5 & 3,
                                             logical[1] & 0x1F), 'len %d' % (logical[1] & 0x1F)])
-        self.put_text(start(2), end(2), 1, ['Node types: source %d, destination %d' % (source_type, logical[2] & 0xF),
-                                            'types %d/%d' % (source_type, logical[2] & 0xF)])
+        self.put_text(start(2), end(2), 1, ['Node types: source %d, destination %d' % (source_type, destination_type),
+                                            'types %d/%d' % (source_type, destination_type)])
         self.put_text(start(3), end(5), 1, ['Source: %s' % source, source])
         self.put_text(start(6), end(8), 1, ['Destination: %s' % destination, destination])
 
         summary = '%s  %s -> %s' % (name, source, destination)
         if logical[1] & 0x80:
             summary += '  ack'
+        if receivers:
+            summary += '  (profile of the receiver, node type %d)' % destination_type
         if definition:
             summary += self.fields(items, logical, definition[1])
 
@@ -255,7 +365,7 @@ std::string SigrokDecoderInit() {
            "'''\nFrames of the window-covering RS485 bus, stacked on the UART decoder\n"
            "(4800 baud, 8 data bits, odd parity, 1 stop bit): message names and\n"
            "fields from the profiles it was generated from, bad checksums and\n"
-           "parity errors on rows of their own.\n'''\n\nfrom .pd import Decoder\n";
+           "parity and framing errors on rows of their own.\n'''\n\nfrom .pd import Decoder\n";
 }
 
 std::string SigrokDecoderModule(const ProfileCatalog& catalog) {

@@ -357,10 +357,12 @@ void BusPeer::Enqueue(const Bytes& whole, int byteGapMs) {
     dropped_ += whole.size() - bytes.size();
     outgoingBytes_ += bytes.size();
     const Clock::time_point now = Clock::now();
-    Clock::time_point due = outgoing_.empty() ? now : std::max(now, outgoing_.back().due);
     // A byte can go no faster than the line allows.
     const Clock::duration gap = byteGapMs > 0 ? Clock::duration(std::chrono::milliseconds(byteGapMs))
                                               : Clock::duration(byteTime_);
+    // What follows bytes still waiting starts once the last of them is on the
+    // line, a byte time after it goes out, as a node's answer after the echo.
+    Clock::time_point due = outgoing_.empty() ? now : std::max(now, outgoing_.back().due + Clock::duration(byteTime_));
     if (gap == Clock::duration::zero()) {
         if (!bytes.empty()) outgoing_.push_back({due, bytes});
         return;
