@@ -51,8 +51,8 @@ private:
     std::string lastError_;
 };
 
-// The device path of a port name: on Linux names beginning with '/' are
-// paths and others are looked up under /dev/; on Windows the name follows
+// The device path of a port name: on Linux names with a '/' are paths,
+// relative or not, and others are looked up under /dev/; on Windows the name follows
 // \\.\ (COM3 is \\.\COM3, which also reaches COM10 and above).
 std::string SerialDevicePath(const std::string& name);
 

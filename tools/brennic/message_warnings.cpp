@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "codec/numbers.h"
+#include "codec/profiles.h"
 #include "codec/xml_support.h"
 
 namespace brennic::cli {
@@ -28,6 +29,81 @@ const HeaderRule kHeaderRules[] = {
 };
 
 constexpr unsigned kMaxParameterBytes = 20;
+
+// What the encoder reads or the decoder writes besides the profile's own
+// attributes of the definition, which a decoded message also carries.
+const char* const kMessageAttributes[] = {"msg", "ack", "ext", "sourcenodetype", "destinationnodetype",
+                                          "sourceaddress", "destinationaddress", "name", "description",
+                                          "addressing", "len"};
+const char* const kFieldAttributes[] = {"name", "type", "value", "size", "description", "format", "min", "max"};
+
+template <std::size_t N>
+bool Listed(const char* const (&names)[N], std::string_view name) {
+    for (const char* known : names) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
+bool DefinitionHas(const wxXmlNode* definition, const wxString& attribute) {
+    return definition != nullptr && definition->HasAttribute(attribute);
+}
+
+// The profile's definition of the message: the standard profile for
+// standard messages, else the application profile of the sender's node
+// type (as the decoder reads it) or of the receiver's.
+const wxXmlNode* FindDefinition(const wxXmlNode* root, const std::string& profiles, std::string& file) {
+    if (profiles.empty()) return nullptr;
+    const UnsignedReading msg = ReadUnsigned(XmlAttribute(root, "msg", ""), 16);
+    if (!msg.IsNumber()) return nullptr;
+    const auto id = static_cast<std::uint8_t>(msg.value);
+    if (IsStandardMessage(id)) {
+        file = kStandardProfileFile;
+        return FindCachedMessage(profiles + "/" + file, id);
+    }
+    for (const char* attribute : {"sourcenodetype", "destinationnodetype"}) {
+        const UnsignedReading type = ReadUnsigned(XmlAttribute(root, attribute, "0"), 16);
+        if (!type.IsNumber() || type.value > 0xF) continue;
+        file = NodeTypeProfileFile(type.value);
+        if (const wxXmlNode* definition = FindCachedMessage(profiles + "/" + file, id)) return definition;
+    }
+    return nullptr;
+}
+
+const wxXmlNode* FieldDefinition(const wxXmlNode* definition, const wxString& name) {
+    for (const wxXmlNode* field = FirstElementChild(definition); field; field = NextElementSibling(field)) {
+        if (field->GetName() == wxS("field") && field->GetAttribute(wxS("name")) == name) return field;
+    }
+    return nullptr;
+}
+
+void CheckNames(const wxXmlNode* root, const std::string& profiles, std::vector<std::string>& warnings) {
+    std::string file;
+    const wxXmlNode* definition = FindDefinition(root, profiles, file);
+    for (const wxXmlAttribute* a = root->GetAttributes(); a; a = a->GetNext()) {
+        const std::string name = NarrowText(a->GetName());
+        if (!Listed(kMessageAttributes, name) && !DefinitionHas(definition, a->GetName())) {
+            warnings.push_back("message attribute " + name + " is neither read by the encoder nor written by the "
+                               "decoder; it was ignored");
+        }
+    }
+    int index = 1;
+    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field), ++index) {
+        const std::string label = "field " + std::to_string(index) + " (" + XmlAttribute(field, "name", "unnamed") + ")";
+        const wxXmlNode* fieldDefinition = definition ? FieldDefinition(definition, field->GetAttribute(wxS("name"))) : nullptr;
+        if (definition != nullptr && fieldDefinition == nullptr) {
+            warnings.push_back(label + " is not a field of " + XmlAttribute(definition, "name", "the message") +
+                               " in " + file + "; it was encoded where it stands");
+        }
+        for (const wxXmlAttribute* a = field->GetAttributes(); a; a = a->GetNext()) {
+            const std::string name = NarrowText(a->GetName());
+            if (!Listed(kFieldAttributes, name) && !DefinitionHas(fieldDefinition, a->GetName())) {
+                warnings.push_back(label + " attribute " + name +
+                                   " is neither read by the encoder nor written by the decoder; it was ignored");
+            }
+        }
+    }
+}
 
 std::string Shown(const char* format, std::uint32_t value) {
     char text[16];
@@ -122,44 +198,30 @@ bool PlainHeaderAttribute(std::string_view name, std::string_view text) {
     return true;
 }
 
-// The attributes of one tag that the quick look judges.
+// The attributes of the root tag that the quick look judges.
 struct ElementValues {
     bool plainHeader = true;
-    std::optional<std::string_view> type;
-    std::optional<std::string_view> value;
+    bool knownNames = true;
 
     void Take(std::string_view name, std::string_view text) {
-        if (name == "type") type = text;
-        else if (name == "value") value = text;
-        else if (plainHeader) plainHeader = PlainHeaderAttribute(name, text);
-    }
-    bool PlainField(std::size_t& bytes) const {
-        const std::string_view kind = type.value_or("8-bits");
-        if (const unsigned width = NumberWidth(kind)) {
-            bytes += width;
-            return !value || PlainNumber(*value, 16, 2 * width);
-        }
-        if (kind == "char") {
-            bytes += 1;
-            return !value || value->size() <= 1;
-        }
-        if (kind == "string") bytes += value ? value->size() : 0;
-        return true;
+        knownNames = knownNames && Listed(kMessageAttributes, name);
+        if (plainHeader) plainHeader = PlainHeaderAttribute(name, text);
     }
 };
 
 }  // namespace
 
-std::vector<std::string> MessageWarnings(const wxXmlNode* root) {
+std::vector<std::string> MessageWarnings(const wxXmlNode* root, const std::string& profiles) {
     std::vector<std::string> warnings;
     if (root == nullptr) return warnings;
+    CheckNames(root, profiles, warnings);
     CheckHeader(root, warnings);
     CheckFields(root, warnings);
     return warnings;
 }
 
-void WarnAboutMessage(const wxXmlNode* root, const std::string& where) {
-    for (const std::string& warning : MessageWarnings(root)) {
+void WarnAboutMessage(const wxXmlNode* root, const std::string& profiles, const std::string& where) {
+    for (const std::string& warning : MessageWarnings(root, profiles)) {
         std::fprintf(stderr, "brennic: warning: %s%s\n", where.empty() ? "" : (where + ": ").c_str(), warning.c_str());
     }
 }
@@ -168,9 +230,7 @@ bool MayNeedMessageWarnings(std::string_view text) {
     // Entities, other quotes and long texts are left to the full check.
     if (text.find('&') != std::string_view::npos || text.find('\'') != std::string_view::npos) return true;
     if (text.size() > 4000) return true;
-    std::size_t fieldBytes = 0;
     std::size_t pos = 0;
-    bool root = true;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
         ++pos;
         if (pos < text.size() && (text[pos] == '?' || text[pos] == '/' || text[pos] == '!')) continue;
@@ -188,10 +248,12 @@ bool MayNeedMessageWarnings(std::string_view text) {
             element.Take(text.substr(pos, equals - pos), text.substr(equals + 2, end - equals - 2));
             pos = end + 1;
         }
-        if (root ? !element.plainHeader : !element.PlainField(fieldBytes)) return true;
-        root = false;
+        // Any field: its name is checked against the profile, which needs the tree.
+        const std::size_t next = text.find('<', pos);
+        const bool child = next != std::string_view::npos && next + 1 < text.size() && text[next + 1] != '/';
+        return !element.knownNames || !element.plainHeader || child;
     }
-    return fieldBytes > kMaxParameterBytes;
+    return false;
 }
 
 }  // namespace brennic::cli

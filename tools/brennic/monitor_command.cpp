@@ -9,6 +9,7 @@
 #include "brennic.h"
 #include "cli.h"
 #include "commands.h"
+#include "option_table.h"
 #include "host.h"
 #include "frame_scanner.h"
 #include "link/serial_link.h"
@@ -21,9 +22,6 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--json] [--verbose]\n"
-    "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
-    "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
     "time, wire bytes and a decoded summary (message name, sender -> receiver,\n"
     "fields, numbers in the format their profile gives them). Bytes that do not\n"
@@ -31,7 +29,8 @@ const char kHelp[] =
     "(a long stretch of garbage in pieces of 4096 bytes); listening picks up\n"
     "again at the next frame. Ctrl-C ends it with a summary.\n"
     "\n"
-    "  --port PORT     serial port: a device path or a name under /dev (ttyUSB0);\n"
+    "  --port PORT     serial port: a name with a / is a path (./bus,\n"
+    "                  /dev/ttyUSB0), another one a name under /dev (ttyUSB0);\n"
     "                  not TEST, the virtual bus, which carries no traffic\n"
     "  --pcap FILE     also write the frames to a pcap file (link type USER0, 147),\n"
     "                  written beside its place once the port is open and moved\n"
@@ -51,7 +50,10 @@ const char kHelp[] =
     "                  attributes and its fields, as `brennic decode` gives them\n"
     "\n"
     "Exits with 1 when the port cannot be opened, the line hangs up, or the\n"
-    "capture file or standard output cannot be written.\n";
+    "capture file or standard output cannot be written.\n"
+    "\n"
+    "examples: brennic monitor --port /dev/ttyUSB0 --pcap bus.pcap\n"
+    "          brennic monitor --read bus.pcap --json\n";
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -72,8 +74,7 @@ struct MonitorOptions {
 // Returns kOk, or the exit code with error set; help is printed here.
 int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::string& error) {
     Arguments a;
-    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count", "--read"},
-                 {"--force", "--verbose", "--help", "--json"}, error)) {
+    if (!a.Parse(args, BrennicCommand("monitor"), error)) {
         return kUsage;
     }
     help = a.Has("--help");
@@ -218,7 +219,7 @@ int MonitorCommand(const Args& args) {
     bool help = false;
     std::string error;
     if (const int code = ParseOptions(args, options, help, error); code != kOk) return Fail(code, error);
-    if (help) return std::fputs(kHelp, stdout), kOk;
+    if (help) return PrintHelp(BrennicCommand("monitor"), kHelp);
     if (options.replay) return Replay(options);
 
     // Refused before the port is opened, and nothing is created until it is.

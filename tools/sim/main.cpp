@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli.h"
@@ -10,6 +11,7 @@
 #include "codec/numbers.h"
 #include "codec/profiles.h"
 #include "device_link.h"
+#include "option_table.h"
 #include "simulated_bus.h"
 #include "standard_output.h"
 #include "tap_line.h"
@@ -19,8 +21,6 @@ namespace {
 using brennic::cli::Fail;
 
 const char kHelp[] =
-    "usage: brennic-sim [OPTIONS]\n"
-    "\n"
     "Creates a pseudo-terminal that behaves like an echoing RS485 adapter with\n"
     "bus nodes behind it, prints its device path (give it to --port, or to\n"
     "BRENNIC_Open), and runs until Ctrl-C. The nodes answer discovery with\n"
@@ -50,7 +50,12 @@ const char kHelp[] =
     "Nodes answer what is addressed to them: their own address, the group index\n"
     "of a node-list entry's group attribute (destination 000000, group index as\n"
     "source address) and broadcast (FFFFFF); replies go to the request's source\n"
-    "address (to FFFFFE for a group request).\n";
+    "address (to FFFFFE for a group request). A node list with an address, type\n"
+    "or group that is not a number, and a --silent address that no node has, are\n"
+    "refused (exit code 2).\n"
+    "\n"
+    "examples: brennic-sim --link /tmp/brennic-bus\n"
+    "          brennic-sim --fast --tap /tmp/brennic-tap --silent 1A2B3D\n";
 
 // "--tap" alone (last, or before another option) means a tap without a
 // link; the parser wants a value, so it gets an empty one.
@@ -85,11 +90,10 @@ int Run(int argc, char** argv) {
     brennic::cli::Arguments a;
     std::string error;
     if (!a.Parse(WithOptionalTapPath(brennic::cli::Args(argv + 1, argv + argc)),
-                 {"--nodes", "--profiles", "--replies", "--link", "--silent", "--tap"},
-                 {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help", "--version"}, error)) {
+                 *brennic::cli::FindCommand("brennic-sim", ""), error)) {
         return Fail(brennic::cli::kUsage, error);
     }
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), 0;
+    if (a.Has("--help")) return brennic::cli::PrintHelp(*brennic::cli::FindCommand("brennic-sim", ""), kHelp);
     if (a.Has("--version")) return std::fputs(brennic::cli::VersionText().c_str(), stdout), 0;
     if (!a.Operands().empty()) return Fail(brennic::cli::kUsage, "brennic-sim takes no operands; see --help");
 
@@ -107,6 +111,19 @@ int Run(int argc, char** argv) {
         const brennic::UnsignedReading r = brennic::ReadUnsigned(address, 16);
         if (!r.IsNumber() || r.value > 0xFFFFFF) return Fail(brennic::cli::kUsage, "not a node address: " + address);
         options.faults.silentNodes.insert(r.value);
+    }
+    // Mistakes in the node list or the faults are the user's to mend before
+    // a device is made: a node that does not exist would never fall silent.
+    std::vector<brennic::peer::Node> listed;
+    brennic::sim::Groups groups;
+    if (!brennic::sim::ReadNodeList(options.nodeListFile, listed, groups, error)) {
+        return Fail(brennic::cli::kUsage, error);
+    }
+    for (const std::string& address : a.Values("--silent")) {
+        const std::uint32_t value = brennic::ReadUnsigned(address, 16).value;
+        const bool known = std::any_of(listed.begin(), listed.end(),
+                                       [value](const brennic::peer::Node& node) { return node.address == value; });
+        if (!known) return Fail(brennic::cli::kUsage, "--silent " + address + ": no node of " + options.nodeListFile + " has that address");
     }
 
     // Signals are taken by sigwait below, not by a handler.
