@@ -27,6 +27,7 @@ const char kHelp[] =
     "announcements, version queries with version replies, and each GET_ message\n"
     "of their profiles with the matching POST_ message.\n"
     "\n"
+    "Options:\n"
     "  --nodes FILE        node list (<nodelist><node address type swversion [group]/>);\n"
     "                      default: Profiles/virtualnodelist.xml beside the program\n"
     "  --profiles DIR      profiles for the replies (default: Profiles beside the program)\n"
@@ -87,6 +88,10 @@ void ReportDropsUntilStopped(const brennic::peer::BusPeer& bus, const sigset_t& 
 }  // namespace
 
 int Run(int argc, char** argv) {
+    if (argc == 2 && argv[1] == std::string("--options-table")) {
+        // For the man page and the completion, as brennic's.
+        return std::fputs(brennic::cli::OptionTableText().c_str(), stdout), 0;
+    }
     brennic::cli::Arguments a;
     std::string error;
     if (!a.Parse(WithOptionalTapPath(brennic::cli::Args(argv + 1, argv + argc)),
