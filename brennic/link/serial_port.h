@@ -41,6 +41,9 @@ public:
     void Purge();
 
     const std::string& LastError() const { return lastError_; }
+    // A failure of a call above the port (no port open, no reply) that the
+    // caller should hear of as it hears of the host's.
+    void NoteError(const std::string& text) { lastError_ = text; }
 
 private:
     bool Fail(const char* step, int error);
