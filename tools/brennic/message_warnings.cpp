@@ -91,7 +91,8 @@ void CheckNames(const wxXmlNode* root, const std::string& profiles, std::vector<
     for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field), ++index) {
         const std::string label = "field " + std::to_string(index) + " (" + XmlAttribute(field, "name", "unnamed") + ")";
         const wxXmlNode* fieldDefinition = definition ? FieldDefinition(definition, field->GetAttribute(wxS("name"))) : nullptr;
-        if (definition != nullptr && fieldDefinition == nullptr) {
+        // An unnamed field is placed by its order alone: no name to misspell.
+        if (definition != nullptr && fieldDefinition == nullptr && field->HasAttribute(wxS("name"))) {
             warnings.push_back(label + " is not a field of " + XmlAttribute(definition, "name", "the message") +
                                " in " + file + "; it was encoded where it stands");
         }
