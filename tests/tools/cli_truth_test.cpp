@@ -101,6 +101,13 @@ TEST(CliMistakes, EachGetsTheAnswerTheUserNeeds) {
         {"misspelt attribute, one message a line", {"encode", "--each-line"},
          "<message msg=\"40\"/>\n<message msg=\"40\" destinatonaddress=\"1\"/>\n", 0, "",
          "brennic: warning: line 2: message attribute destinatonaddress is neither read"},
+        {"field the profile does not define, one message a line", {"encode", "--each-line"},
+         kDecodedVersion + R"(<field name="Revision index" type="8-bits" value="05"/></message>)" + "\n" +
+             kDecodedVersion + R"(<field name="Revision indx" type="8-bits" value="05"/></message>)" + "\n",
+         0, "", "brennic: warning: line 2: field 1 (Revision indx) is not a field of POST_NODE_VERSION"},
+        {"misspelt field attribute, one message a line", {"encode", "--each-line"},
+         kDecodedVersion + R"(<field name="Revision index" type="8-bits" vlaue="05"/></message>)" + "\n", 0, "",
+         "brennic: warning: line 1: field 1 (Revision index) attribute vlaue is neither read"},
         {"misspelt attribute sent", {"send", "--port", "TEST"}, R"(<message msg="40" destinationadress="000002"/>)",
          0, "sent: BF F4 FF FF FF FF FF FF FF 08 AC", "message attribute destinationadress is neither read"},
         {"XML error", {"encode"}, "<message msg=\"40\">\n<field></message>", 1, "",

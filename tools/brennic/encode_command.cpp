@@ -48,7 +48,7 @@ std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, 
                                                        std::string& error) {
     if (auto frame = EncodeMessageText(line)) {
         if (FrameLength(frame->data()) != 0) {
-            if (MayNeedMessageWarnings(line)) {
+            if (MayNeedMessageWarnings(line, profiles)) {
                 if (const XmlDocumentPtr document = ParseXmlBytes(line)) {
                     WarnAboutMessage(document->GetRoot(), profiles, "line " + std::to_string(number));
                 }

@@ -24,11 +24,12 @@ std::vector<std::string> MessageWarnings(const wxXmlNode* root, const std::strin
 // Prints each warning on stderr as "brennic: warning: [where: ]text".
 void WarnAboutMessage(const wxXmlNode* root, const std::string& profiles, const std::string& where = {});
 
-// A quick look at a message text: false only when it has no fields, every
-// attribute is one the encoder or decoder knows, and every header attribute
-// in it is plainly within range, so that building the tree
-// for MessageWarnings can be skipped.
-bool MayNeedMessageWarnings(std::string_view text);
+// A quick look at a message text: false only when every attribute is one
+// the encoder or decoder knows, every field name one the profile in the
+// folder profiles defines, and every header attribute and field value
+// plainly within range, so that building the tree for MessageWarnings can be
+// skipped.
+bool MayNeedMessageWarnings(std::string_view text, const std::string& profiles);
 
 }  // namespace brennic::cli
 
