@@ -65,14 +65,44 @@ std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applic
 
 using namespace brennic;
 
+namespace {
+
+// Why a message text gave no frame, for BRENNIC_GetLastErrorText.
+std::string UnencodableReason(const char* text) {
+    if (text == nullptr) return "no message given (a null text)";
+    std::string problem;
+    if (ParseXmlBytes(text, problem)) return "the message gives no frame";
+    return "the message is not well-formed XML (" + problem + ")";
+}
+
+// After a read that brought no frame: the host's reason when the read gave
+// one, else what the caller needs to know.
+void NoteMissingFrame(const std::string& errorBefore, const char* what) {
+    if (!LinkPortOpen() && !LinkVirtualMode()) {
+        LinkNoteError("no port is open");
+    } else if (LinkLastErrorText() == errorBefore) {
+        LinkNoteError(std::string("no valid ") + what + " came within " + std::to_string(kReadTimeoutMs) +
+                      " ms (none, or one cut short or with a wrong checksum)");
+    }
+}
+
+}  // namespace
+
 extern "C" BRENNIC_API const char* BRENNIC_SendFrameXml(const char* messageXml) {
     const char* result = SetResultText(kDefaultMessageText);
     const std::optional<VondraV3Frame::Record> frame = EncodeText(messageXml);
-    if (!frame) return result;
+    if (!frame) {
+        LinkNoteError(UnencodableReason(messageXml));
+        return result;
+    }
+    const std::string errorBefore = LinkLastErrorText();
     SendFrameRecord(*frame);  // the echo is consumed; its outcome does not matter here
 
     std::uint8_t reply[kFrameRecordSize] = {};
-    if (!BRENNIC_ReadFrameRaw(reply)) return result;
+    if (!BRENNIC_ReadFrameRaw(reply)) {
+        NoteMissingFrame(errorBefore, "reply");
+        return result;
+    }
     // The standard profile too, so that a standard reply keeps its fields.
     return SetResultText(DecodeFrameText(reply, NodeTypeProfilePath(reply[2] >> 4), StandardProfilePath()));
 }
@@ -112,9 +142,12 @@ extern "C" BRENNIC_API int BRENNIC_SendBundle(const void* frame, unsigned char c
 namespace {
 
 const char* ReadAndDecode(const std::string& applicationProfile, const std::string& standardProfile) {
-    const char* result = SetResultText(kDefaultMessageText);
+    const std::string errorBefore = LinkLastErrorText();
     std::uint8_t frame[kFrameRecordSize] = {};
-    if (!BRENNIC_ReadFrameRaw(frame)) return result;
+    if (!BRENNIC_ReadFrameRaw(frame)) {
+        NoteMissingFrame(errorBefore, "frame");
+        return SetResultText(kDefaultMessageText);
+    }
     const std::string folder = WorkingProfilesFolder() + kPathSeparator;
     return SetResultText(DecodeFrameText(frame, folder + applicationProfile, folder + standardProfile));
 }

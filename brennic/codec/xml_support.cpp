@@ -43,6 +43,19 @@ XmlDocumentPtr ParseXmlBytes(std::string_view bytes) {
     return BuildXmlTree(Utf8FromBytes(bytes), kMaxXmlDepth);
 }
 
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes, std::string& problem) {
+    if (bytes.size() > kMaxXmlTextBytes) {
+        problem = "larger than 64 MiB";
+        return nullptr;
+    }
+    XmlProblem where;
+    XmlDocumentPtr document = BuildXmlTree(Utf8FromBytes(bytes), kMaxXmlDepth, &where);
+    if (!document) {
+        problem = "line " + std::to_string(where.line) + ", column " + std::to_string(where.column) + ": " + where.reason;
+    }
+    return document;
+}
+
 XmlDocumentPtr LoadXmlFile(const std::string& path) {
     std::string content;
     std::uint64_t size = 0;

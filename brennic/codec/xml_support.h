@@ -30,6 +30,9 @@ XmlDocumentPtr ParseXmlUtf8(std::string_view utf8);
 // Parses 8-bit text taken one character per byte (bytes >= 0x80 stand for
 // U+0080..U+00FF), the way message texts cross the library boundary.
 XmlDocumentPtr ParseXmlBytes(std::string_view bytes);
+// As ParseXmlBytes; when the text is refused, problem says where and why
+// ("line 2, column 7: mismatched tag").
+XmlDocumentPtr ParseXmlBytes(std::string_view bytes, std::string& problem);
 // Loads a regular file; directories, FIFOs, devices and unreadable or huge
 // files are refused without blocking.
 XmlDocumentPtr LoadXmlFile(const std::string& path);

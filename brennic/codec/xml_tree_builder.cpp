@@ -195,7 +195,7 @@ void SetHandlers(XML_Parser parser, TreeContext& context) {
 
 }  // namespace
 
-std::unique_ptr<wxXmlDocument> BuildXmlTree(std::string_view utf8, int maxDepth) {
+std::unique_ptr<wxXmlDocument> BuildXmlTree(std::string_view utf8, int maxDepth, XmlProblem* problem) {
     if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (parser == nullptr) return nullptr;
@@ -206,6 +206,12 @@ std::unique_ptr<wxXmlDocument> BuildXmlTree(std::string_view utf8, int maxDepth)
     context.node = top.get();
     SetHandlers(parser, context);
     const XML_Status status = XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), XML_TRUE);
+    if ((status != XML_STATUS_OK || context.stopped) && problem != nullptr) {
+        problem->line = XML_GetCurrentLineNumber(parser);
+        problem->column = XML_GetCurrentColumnNumber(parser) + 1;
+        problem->reason = context.stopped ? "elements nested deeper than " + std::to_string(maxDepth) + " levels"
+                                          : XML_ErrorString(XML_GetErrorCode(parser));
+    }
     XML_ParserFree(parser);
     if (status != XML_STATUS_OK || context.stopped) return nullptr;
     StoreText(context);
@@ -215,7 +221,10 @@ std::unique_ptr<wxXmlDocument> BuildXmlTree(std::string_view utf8, int maxDepth)
     if (!context.encoding.empty()) document->SetFileEncoding(context.encoding);
     document->SetDocumentNode(top.release());
     document->SetDoctype(context.doctype);
-    if (document->GetRoot() == nullptr) return nullptr;
+    if (document->GetRoot() == nullptr) {
+        if (problem != nullptr) *problem = {1, 1, "no root element"};
+        return nullptr;
+    }
     return document;
 }
 

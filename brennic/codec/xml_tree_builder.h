@@ -12,15 +12,23 @@
 #define BRENNIC_CODEC_XML_TREE_BUILDER_H
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <wx/xml/xml.h>
 
 namespace brennic {
 
+// Where and why a text was refused: line and column count from 1.
+struct XmlProblem {
+    unsigned long line = 0;
+    unsigned long column = 0;
+    std::string reason;
+};
+
 // Null when the text is not well-formed, nests elements deeper than
-// maxDepth, or has no root element.
-std::unique_ptr<wxXmlDocument> BuildXmlTree(std::string_view utf8, int maxDepth);
+// maxDepth, or has no root element; problem, when given, then says why.
+std::unique_ptr<wxXmlDocument> BuildXmlTree(std::string_view utf8, int maxDepth, XmlProblem* problem = nullptr);
 
 }  // namespace brennic
 

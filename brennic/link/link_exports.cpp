@@ -60,6 +60,8 @@ void LinkAdoptLine(int fd, const std::string& name, bool echoExpected) {
 bool LinkEchoExpected() { return Link().echoExpected; }
 bool LinkVirtualMode() { return Link().virtualMode; }
 std::string LinkLastErrorText() { return Link().port.LastError(); }
+void LinkNoteError(const std::string& text) { Link().port.NoteError(text); }
+bool LinkPortOpen() { return Link().port.IsOpen(); }
 
 std::string PortListText(const std::vector<std::string>& ports) {
     std::string text;

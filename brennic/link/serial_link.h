@@ -42,6 +42,9 @@ bool LinkVirtualMode();
 // Why the last open, read or write of the port went wrong (host error text
 // and device path); empty after a clean open.
 std::string LinkLastErrorText();
+// Makes text the last error, for a call that failed above the host.
+void LinkNoteError(const std::string& text);
+bool LinkPortOpen();
 
 }  // namespace brennic
 

@@ -45,6 +45,9 @@ public:
     void Purge();
 
     const std::string& LastError() const { return lastError_; }
+    // A failure of a call above the port (no port open, no reply) that the
+    // caller should hear of as it hears of the host's.
+    void NoteError(const std::string& text) { lastError_ = text; }
 
 private:
     bool Fail(const char* step, int error);
@@ -56,8 +59,8 @@ private:
     std::string lastError_;
 };
 
-// The device path of a port name: on Linux names beginning with '/' are
-// paths and others are looked up under /dev/; on Windows the name follows
+// The device path of a port name: on Linux names with a '/' are paths,
+// relative or not, and others are looked up under /dev/; on Windows the name follows
 // \\.\ (COM3 is \\.\COM3, which also reaches COM10 and above).
 std::string SerialDevicePath(const std::string& name);
 

@@ -127,7 +127,8 @@ void SerialPort::Purge() {
 }
 
 std::string SerialDevicePath(const std::string& name) {
-    if (!name.empty() && name[0] == '/') return name;
+    // ./bus and serial/by-id/... are paths as much as /dev/ttyUSB0 is.
+    if (name.find('/') != std::string::npos) return name;
     return "/dev/" + name;
 }
 

@@ -17,15 +17,27 @@ folder.
 
 Every text the library returns lives in one buffer that the next call
 overwrites; these wrappers copy it into a Python string at once.
+
+send_frame_xml and read_frame_xml raise BrennicError, carrying the
+library's last error text, where the library answers with its default text
+(a message that does not parse, no open port, no valid reply); with
+raw=True they return the library's text as it is.
 """
 
 import ctypes
 import ctypes.util
 import os
 
-__all__ = ["Brennic", "SENT", "ECHO_DIFFERS", "NO_ECHO"]
+__all__ = ["Brennic", "BrennicError", "SENT", "ECHO_DIFFERS", "NO_ECHO"]
 
 SENT, ECHO_DIFFERS, NO_ECHO = 0, 1, 2
+
+# What the library answers when a call gave no message.
+DEFAULT_MESSAGE_TEXT = '<?xml version="1.0" encoding="UTF-8"?>\n<message />'
+
+
+class BrennicError(Exception):
+    """A library call failed; the text is the library's last error text."""
 
 _TEXT_EXPORTS = (
     ("BRENNIC_SendFrameXml", [ctypes.c_char_p]),
@@ -112,9 +124,17 @@ class Brennic:
     def ports(self):
         return self._str(self._lib.BRENNIC_GetListOfCommPorts()).split(",")
 
-    def send_frame_xml(self, message_xml):
-        """Sends a message; returns the decoded reply, or the default text."""
-        return self._str(self._lib.BRENNIC_SendFrameXml(_text(message_xml)))
+    def _message_or_raise(self, result, raw):
+        text = self._str(result)
+        if not raw and text == DEFAULT_MESSAGE_TEXT:
+            raise BrennicError(self.last_error() or "the library gave no message")
+        return text
+
+    def send_frame_xml(self, message_xml, raw=False):
+        """Sends a message; returns the decoded reply. Raises BrennicError
+        when the message does not parse, no port is open or no valid reply
+        came; raw=True returns the library's default text instead."""
+        return self._message_or_raise(self._lib.BRENNIC_SendFrameXml(_text(message_xml)), raw)
 
     def send_frame_xml_only(self, message_xml):
         """Sends a message; returns SENT, ECHO_DIFFERS or NO_ECHO."""
@@ -139,8 +159,11 @@ class Brennic:
             return None
         return buffer.raw[: buffer.raw[1] & 0x1F]
 
-    def read_frame_xml(self, application_profile, standard_profile="BrennicMessages_R0.7.xml"):
-        return self._str(self._lib.BRENNIC_ReadFrameXmlOnlyA(_text(application_profile), _text(standard_profile)))
+    def read_frame_xml(self, application_profile, standard_profile="BrennicMessages_R0.7.xml", raw=False):
+        """The next frame decoded; BrennicError (or with raw=True the default
+        text) when no valid frame came."""
+        return self._message_or_raise(
+            self._lib.BRENNIC_ReadFrameXmlOnlyA(_text(application_profile), _text(standard_profile)), raw)
 
     def last_raw_frame_sent(self):
         return self._str(self._lib.BRENNIC_GetLastRawFrameSent())

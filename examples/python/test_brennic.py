@@ -39,9 +39,32 @@ class AgainstTheSimulator(unittest.TestCase):
 
     def test_frames_without_a_port_round_trip(self):
         self.bus.close()
-        reply = self.bus.send_frame_xml('<message msg="40" sourceaddress="000001" destinationaddress="000002"/>')
+        reply = self.bus.send_frame_xml('<message msg="40" sourceaddress="000001" destinationaddress="000002"/>',
+                                        raw=True)
         self.assertEqual(reply, '<?xml version="1.0" encoding="UTF-8"?>\n<message />')
         self.assertEqual(self.bus.last_raw_frame_sent(), "BF F4 FF FE FF FF FD FF FF 08 A9 ")
+
+    def test_failures_raise_with_the_library_reason(self):
+        cases = [
+            ("malformed message", '<message msg="40">\n<field></message>', True,
+             "the message is not well-formed XML (line 2, column 10: mismatched tag)"),
+            ("missing reply", '<message msg="42" ack="1" destinationaddress="ABCDEF"/>', True,
+             "no valid reply came within 400 ms"),
+            ("closed port", '<message msg="42" ack="1" destinationaddress="1A2B3C"/>', False, "no port is open"),
+        ]
+        for name, message, port_open, reason in cases:
+            with self.subTest(name):
+                if not port_open:
+                    self.bus.close()
+                with self.assertRaises(brennic.BrennicError) as raised:
+                    self.bus.send_frame_xml(message)
+                self.assertIn(reason, str(raised.exception))
+                self.assertEqual(self.bus.last_error()[:len(reason)], reason)
+                # The raw text stays available.
+                self.assertTrue(self.bus.send_frame_xml(message, raw=True).endswith("<message />"))
+        with self.assertRaises(brennic.BrennicError) as raised:
+            self.bus.read_frame_xml("RS485_Pallmera30_R0.0.xml")
+        self.assertEqual(str(raised.exception), "no port is open")
 
     def test_discovery_finds_the_sample_nodes(self):
         nodes = ET.fromstring(self.bus.node_list().encode("latin-1"))

@@ -17,6 +17,7 @@
 #include "link/serial_link.h"
 #include "host.h"
 #include "link/serial_port.h"
+#include "option_table.h"
 
 namespace brennic::cli {
 namespace {
@@ -61,6 +62,27 @@ bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<st
         }
     }
     return true;
+}
+
+bool Arguments::Parse(const std::vector<std::string>& args, const CommandSpec& command, std::string& error) {
+    std::vector<std::string> valueOptions;
+    std::vector<std::string> flagOptions;
+    for (const OptionSpec& option : command.options) (option.valueName ? valueOptions : flagOptions).push_back(option.name);
+    std::vector<std::string> spelt = args;
+    // Only where an option may stand: a value that reads "-h" stays a value.
+    for (std::size_t i = 0; i < spelt.size(); ++i) {
+        for (const OptionSpec& option : command.options) {
+            if (option.shortName && spelt[i] == option.shortName) {
+                spelt[i] = option.name;
+                break;
+            }
+            if (option.valueName && spelt[i] == option.name) {
+                ++i;
+                break;
+            }
+        }
+    }
+    return Parse(spelt, valueOptions, flagOptions, error);
 }
 
 bool Arguments::Has(const std::string& option) const {
@@ -149,9 +171,10 @@ XmlDocumentPtr ReadMessageInput(const std::string& name, std::string& error) {
         error = "the input is larger than 64 MiB, the most a message text may be";
         return nullptr;
     }
-    XmlDocumentPtr document = ParseXmlBytes(text);
+    std::string problem;
+    XmlDocumentPtr document = ParseXmlBytes(text, problem);
     if (!document) {
-        error = "the input is not well-formed XML";
+        error = "the input is not well-formed XML (" + problem + ")";
         return nullptr;
     }
     if (document->GetRoot()->GetName() != wxS("message")) {

@@ -16,6 +16,8 @@ constexpr int kOk = 0;
 constexpr int kFailure = 1;  // protocol or data failure
 constexpr int kUsage = 2;
 
+struct CommandSpec;
+
 // Arguments of one subcommand: options with values, flags and operands.
 class Arguments {
 public:
@@ -24,6 +26,9 @@ public:
     // unknown option or a missing value.
     bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
                const std::vector<std::string>& flagOptions, std::string& error);
+    // The options of command's entry in the option table; its short names
+    // ("-h", "-o") stand for their long ones.
+    bool Parse(const std::vector<std::string>& args, const CommandSpec& command, std::string& error);
     bool Has(const std::string& option) const;
     std::string Value(const std::string& option, const std::string& fallback = {}) const;
     // Every value of an option given several times, in order.

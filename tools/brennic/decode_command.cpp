@@ -6,6 +6,7 @@
 #include "codec/profiles.h"
 #include "codec/send.h"
 #include "commands.h"
+#include "option_table.h"
 #include "frame_check.h"
 #include "frame_summary.h"
 #include "each_line.h"
@@ -15,8 +16,6 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic decode [--profiles DIR] [HEX...|-]\n"
-    "\n"
     "Checks one frame given in wire form (the bytes as arguments; any\n"
     "separators, 0x prefixes allowed) and prints it as message XML, with the\n"
     "fields of its profile. With - or no bytes, reads one frame per line from\n"
@@ -61,8 +60,8 @@ bool DecodeOne(const std::string& text, const std::string& profiles, std::string
 int DecodeCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--profiles"}, {"--help"}, error)) return Fail(kUsage, error);
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Parse(args, BrennicCommand("decode"), error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return PrintHelp(BrennicCommand("decode"), kHelp);
     std::string profiles;
     if (!ProfilesFolder(a, profiles, error)) return Fail(kFailure, error);
 

@@ -8,6 +8,7 @@
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "option_table.h"
 #include "each_line.h"
 #include "message_warnings.h"
 #include "standard_output.h"
@@ -16,8 +17,6 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic encode [--format FORMAT] [--logical] [--each-line] [FILE|-]\n"
-    "\n"
     "Reads one message XML document (from FILE, or standard input) and prints\n"
     "its frame in wire form: every byte but the checksum inverted. Input of\n"
     "more than 64 MiB is refused.\n"
@@ -45,27 +44,29 @@ std::string FrameLine(VondraV3Frame::Record frame, bool logical, const std::stri
 }
 
 // One line's message: the streaming encoder when it can, the tree else.
-std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, int number, std::string& error) {
+std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, int number, const std::string& profiles,
+                                                       std::string& error) {
     if (auto frame = EncodeMessageText(line)) {
         if (FrameLength(frame->data()) != 0) {
-            if (MayNeedMessageWarnings(line)) {
+            if (MayNeedMessageWarnings(line, profiles)) {
                 if (const XmlDocumentPtr document = ParseXmlBytes(line)) {
-                    WarnAboutMessage(document->GetRoot(), "line " + std::to_string(number));
+                    WarnAboutMessage(document->GetRoot(), profiles, "line " + std::to_string(number));
                 }
             }
             return frame;
         }
     }
-    const XmlDocumentPtr document = ParseXmlBytes(line);
+    std::string problem;
+    const XmlDocumentPtr document = ParseXmlBytes(line, problem);
     if (!document) {
-        error = "not well-formed XML";
+        error = "not well-formed XML (" + problem + ")";
         return std::nullopt;
     }
     if (document->GetRoot()->GetName() != wxS("message")) {
         error = "the root element is <" + NarrowText(document->GetRoot()->GetName()) + ">, not <message>";
         return std::nullopt;
     }
-    WarnAboutMessage(document->GetRoot(), "line " + std::to_string(number));
+    WarnAboutMessage(document->GetRoot(), profiles, "line " + std::to_string(number));
     return VondraV3Frame(*document).GetFrame();
 }
 
@@ -74,8 +75,8 @@ std::optional<VondraV3Frame::Record> EncodeMessageLine(const std::string& line, 
 int EncodeCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--format"}, {"--logical", "--each-line", "--help"}, error)) return Fail(kUsage, error);
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Parse(args, BrennicCommand("encode"), error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return PrintHelp(BrennicCommand("encode"), kHelp);
     if (a.Operands().size() > 1) return Fail(kUsage, "encode takes one file; see brennic encode --help");
 
     const std::string input = a.Operands().empty() ? "-" : a.Operands()[0];
@@ -84,17 +85,18 @@ int EncodeCommand(const Args& args) {
     if (!a.Has("--each-line")) {
         const XmlDocumentPtr document = ReadMessageInput(input, error);
         if (!document) return Fail(kFailure, error);
-        WarnAboutMessage(document->GetRoot());
+        WarnAboutMessage(document->GetRoot(), DefaultProfilesFolder());
         WriteStandardOutput(FrameLine(VondraV3Frame(*document).GetFrame(), logical, format) + "\n");
         return kOk;  // standard output is checked on the way out
     }
+    const std::string profiles = DefaultProfilesFolder();
     std::FILE* file = OpenInput(input, error);
     if (file == nullptr) return Fail(kFailure, error);
     const std::unique_ptr<std::FILE, void (*)(std::FILE*)> closer(file, CloseInput);
     return AnswerEachLine(file, "larger than 64 MiB, the most a message text may be",
                           [&](const std::string& line, long number, std::string& answer, std::string& why) {
                               const std::optional<VondraV3Frame::Record> frame =
-                                  EncodeMessageLine(line, static_cast<int>(number), why);
+                                  EncodeMessageLine(line, static_cast<int>(number), profiles, why);
                               if (frame) answer = FrameLine(*frame, logical, format);
                               return frame.has_value();
                           });

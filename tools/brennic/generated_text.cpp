@@ -46,11 +46,4 @@ std::string PythonString(const std::string& text8bit) {
     return out + "'";
 }
 
-std::vector<std::string> WithLongOutputOption(std::vector<std::string> args) {
-    for (std::string& arg : args) {
-        if (arg == "-o") arg = "--output";
-    }
-    return args;
-}
-
 }  // namespace brennic::cli

@@ -15,10 +15,6 @@ std::string LuaString(const std::string& text8bit);
 // Latin-1); the same bytes as \xHH escapes.
 std::string PythonString(const std::string& text8bit);
 
-// The arguments with "-o" spelt "--output", for the commands that write a
-// file the way compilers do.
-std::vector<std::string> WithLongOutputOption(std::vector<std::string> args);
-
 }  // namespace brennic::cli
 
 #endif

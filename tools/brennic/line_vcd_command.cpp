@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "codec/numbers.h"
 #include "commands.h"
+#include "option_table.h"
 #include "generated_text.h"
 #include "line_reader.h"
 #include "line_vcd.h"
@@ -13,9 +14,6 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic line-vcd [--gap MS] [--baud N] [--parity-error F:B]... [--framing-error F:B]...\n"
-    "                        [-o FILE] [HEX...|-]\n"
-    "\n"
     "Writes a VCD logic trace of the bus's receiver line carrying the given\n"
     "frames in wire form (8 data bits, odd parity, 1 stop bit, idle high), for\n"
     "the sigrok decoder of `brennic sigrok-decoder` and for PulseView. The\n"
@@ -92,11 +90,10 @@ bool DrawFrames(const Arguments& a, LineVcdWriter& vcd, std::string& error) {
 int LineVcdCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(WithLongOutputOption(args), {"--gap", "--baud", "--parity-error", "--framing-error", "--output"},
-                 {"--help"}, error)) {
+    if (!a.Parse(args, BrennicCommand("line-vcd"), error)) {
         return Fail(kUsage, error);
     }
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (a.Has("--help")) return PrintHelp(BrennicCommand("line-vcd"), kHelp);
     LineOptions options;
     std::uint32_t number = 0;
     if (a.Has("--baud")) {

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "option_table.h"
 #include "standard_output.h"
 
 namespace {
@@ -25,8 +26,12 @@ const char kUsageText[] =
     "  sigrok-decoder  sigrok/PulseView protocol decoder generated from the profiles\n"
     "  line-vcd        VCD trace of the receiver line for given frames\n"
     "\n"
-    "brennic COMMAND --help tells more; brennic --version prints the version.\n"
-    "Exit codes: 0 ok, 1 protocol or data failure, 2 usage error.\n";
+    "brennic COMMAND --help (or brennic help COMMAND) tells more; brennic --version\n"
+    "prints the version.\n"
+    "Exit codes: 0 ok, 1 protocol or data failure, 2 usage error.\n"
+    "\n"
+    "examples: brennic decode BF F4 FF FE FF FF FD FF FF 08 A9\n"
+    "          brennic help encode\n";
 
 struct Command {
     const char* name;
@@ -48,6 +53,19 @@ int Run(int argc, char** argv) {
         return brennic::cli::kUsage;
     }
     const std::string name = argv[1];
+    if (name == "help" && argc > 2) {
+        // "brennic help CMD" is "brennic CMD --help".
+        for (const Command& command : kCommands) {
+            if (argv[2] == std::string(command.name)) return command.run({"--help"});
+        }
+        return brennic::cli::Fail(brennic::cli::kUsage,
+                                  "no command '" + std::string(argv[2]) + "' to tell about; see brennic --help");
+    }
+    if (name == "--options-table") {
+        // For the man pages and the completion: every command's options.
+        std::fputs(brennic::cli::OptionTableText().c_str(), stdout);
+        return brennic::cli::kOk;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
         std::fputs(kUsageText, stdout);
         return brennic::cli::kOk;

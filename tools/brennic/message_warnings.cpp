@@ -1,9 +1,12 @@
 #include "message_warnings.h"
 
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "codec/numbers.h"
+#include "codec/profiles.h"
 #include "codec/xml_support.h"
 
 namespace brennic::cli {
@@ -28,6 +31,88 @@ const HeaderRule kHeaderRules[] = {
 };
 
 constexpr unsigned kMaxParameterBytes = 20;
+
+// What the encoder reads or the decoder writes besides the profile's own
+// attributes of the definition, which a decoded message also carries.
+const char* const kMessageAttributes[] = {"msg", "ack", "ext", "sourcenodetype", "destinationnodetype",
+                                          "sourceaddress", "destinationaddress", "name", "description",
+                                          "addressing", "len"};
+const char* const kFieldAttributes[] = {"name", "type", "value", "size", "description", "format", "min", "max"};
+
+template <std::size_t N>
+bool Listed(const char* const (&names)[N], std::string_view name) {
+    for (const char* known : names) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
+bool DefinitionHas(const wxXmlNode* definition, const wxString& attribute) {
+    return definition != nullptr && definition->HasAttribute(attribute);
+}
+
+// The profile's definition of the message: the standard profile for
+// standard messages, else the application profile of the sender's node
+// type (as the decoder reads it) or of the receiver's.
+const wxXmlNode* FindDefinition(const std::string& msgText, const std::string& sourceType,
+                                const std::string& destinationType, const std::string& profiles, std::string& file) {
+    if (profiles.empty()) return nullptr;
+    const UnsignedReading msg = ReadUnsigned(msgText, 16);
+    if (!msg.IsNumber()) return nullptr;
+    const auto id = static_cast<std::uint8_t>(msg.value);
+    if (IsStandardMessage(id)) {
+        file = kStandardProfileFile;
+        return FindCachedMessage(profiles + "/" + file, id);
+    }
+    for (const std::string& typeText : {sourceType, destinationType}) {
+        const UnsignedReading type = ReadUnsigned(typeText, 16);
+        if (!type.IsNumber() || type.value > 0xF) continue;
+        file = NodeTypeProfileFile(type.value);
+        if (const wxXmlNode* definition = FindCachedMessage(profiles + "/" + file, id)) return definition;
+    }
+    return nullptr;
+}
+
+const wxXmlNode* FindDefinition(const wxXmlNode* root, const std::string& profiles, std::string& file) {
+    return FindDefinition(XmlAttribute(root, "msg", ""), XmlAttribute(root, "sourcenodetype", "0"),
+                          XmlAttribute(root, "destinationnodetype", "0"), profiles, file);
+}
+
+const wxXmlNode* FieldDefinition(const wxXmlNode* definition, const wxString& name) {
+    for (const wxXmlNode* field = FirstElementChild(definition); field; field = NextElementSibling(field)) {
+        if (field->GetName() == wxS("field") && field->GetAttribute(wxS("name")) == name) return field;
+    }
+    return nullptr;
+}
+
+void CheckNames(const wxXmlNode* root, const std::string& profiles, std::vector<std::string>& warnings) {
+    std::string file;
+    const wxXmlNode* definition = FindDefinition(root, profiles, file);
+    for (const wxXmlAttribute* a = root->GetAttributes(); a; a = a->GetNext()) {
+        const std::string name = NarrowText(a->GetName());
+        if (!Listed(kMessageAttributes, name) && !DefinitionHas(definition, a->GetName())) {
+            warnings.push_back("message attribute " + name + " is neither read by the encoder nor written by the "
+                               "decoder; it was ignored");
+        }
+    }
+    int index = 1;
+    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field), ++index) {
+        const std::string label = "field " + std::to_string(index) + " (" + XmlAttribute(field, "name", "unnamed") + ")";
+        const wxXmlNode* fieldDefinition = definition ? FieldDefinition(definition, field->GetAttribute(wxS("name"))) : nullptr;
+        // An unnamed field is placed by its order alone: no name to misspell.
+        if (definition != nullptr && fieldDefinition == nullptr && field->HasAttribute(wxS("name"))) {
+            warnings.push_back(label + " is not a field of " + XmlAttribute(definition, "name", "the message") +
+                               " in " + file + "; it was encoded where it stands");
+        }
+        for (const wxXmlAttribute* a = field->GetAttributes(); a; a = a->GetNext()) {
+            const std::string name = NarrowText(a->GetName());
+            if (!Listed(kFieldAttributes, name) && !DefinitionHas(fieldDefinition, a->GetName())) {
+                warnings.push_back(label + " attribute " + name +
+                                   " is neither read by the encoder nor written by the decoder; it was ignored");
+            }
+        }
+    }
+}
 
 std::string Shown(const char* format, std::uint32_t value) {
     char text[16];
@@ -125,13 +210,23 @@ bool PlainHeaderAttribute(std::string_view name, std::string_view text) {
 // The attributes of one tag that the quick look judges.
 struct ElementValues {
     bool plainHeader = true;
+    bool knownNames = true;
     std::optional<std::string_view> type;
     std::optional<std::string_view> value;
+    std::optional<std::string_view> name;
+    std::string msg;
+    std::string sourceType = "0";
+    std::string destinationType = "0";
 
-    void Take(std::string_view name, std::string_view text) {
-        if (name == "type") type = text;
-        else if (name == "value") value = text;
-        else if (plainHeader) plainHeader = PlainHeaderAttribute(name, text);
+    void Take(std::string_view attribute, std::string_view text, bool root) {
+        knownNames = knownNames && (root ? Listed(kMessageAttributes, attribute) : Listed(kFieldAttributes, attribute));
+        if (attribute == "type") type = text;
+        else if (attribute == "value") value = text;
+        else if (attribute == "name") name = text;
+        else if (plainHeader) plainHeader = PlainHeaderAttribute(attribute, text);
+        if (attribute == "msg") msg = text;
+        else if (attribute == "sourcenodetype") sourceType = text;
+        else if (attribute == "destinationnodetype") destinationType = text;
     }
     bool PlainField(std::size_t& bytes) const {
         const std::string_view kind = type.value_or("8-bits");
@@ -148,29 +243,54 @@ struct ElementValues {
     }
 };
 
+// The field names of the message's definition, looked up once per message
+// and profile folder; false when no profile defines the message.
+bool DefinedFieldNames(const ElementValues& header, const std::string& profiles, const std::set<std::string>*& names) {
+    static std::map<std::string, std::optional<std::set<std::string>>> cache;
+    const std::string key = profiles + '\n' + header.msg + '\n' + header.sourceType + '\n' + header.destinationType;
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        std::string file;
+        std::optional<std::set<std::string>> defined;
+        if (const wxXmlNode* definition =
+                FindDefinition(header.msg, header.sourceType, header.destinationType, profiles, file)) {
+            defined.emplace();
+            for (const wxXmlNode* field = FirstElementChild(definition); field; field = NextElementSibling(field)) {
+                if (field->GetName() == wxS("field")) defined->insert(XmlAttribute(field, "name", ""));
+            }
+        }
+        found = cache.emplace(key, std::move(defined)).first;
+    }
+    names = found->second ? &*found->second : nullptr;
+    return names != nullptr;
+}
+
 }  // namespace
 
-std::vector<std::string> MessageWarnings(const wxXmlNode* root) {
+std::vector<std::string> MessageWarnings(const wxXmlNode* root, const std::string& profiles) {
     std::vector<std::string> warnings;
     if (root == nullptr) return warnings;
+    CheckNames(root, profiles, warnings);
     CheckHeader(root, warnings);
     CheckFields(root, warnings);
     return warnings;
 }
 
-void WarnAboutMessage(const wxXmlNode* root, const std::string& where) {
-    for (const std::string& warning : MessageWarnings(root)) {
+void WarnAboutMessage(const wxXmlNode* root, const std::string& profiles, const std::string& where) {
+    for (const std::string& warning : MessageWarnings(root, profiles)) {
         std::fprintf(stderr, "brennic: warning: %s%s\n", where.empty() ? "" : (where + ": ").c_str(), warning.c_str());
     }
 }
 
-bool MayNeedMessageWarnings(std::string_view text) {
+bool MayNeedMessageWarnings(std::string_view text, const std::string& profiles) {
     // Entities, other quotes and long texts are left to the full check.
     if (text.find('&') != std::string_view::npos || text.find('\'') != std::string_view::npos) return true;
     if (text.size() > 4000) return true;
     std::size_t fieldBytes = 0;
     std::size_t pos = 0;
     bool root = true;
+    ElementValues header;
+    std::vector<std::string_view> fieldNames;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
         ++pos;
         if (pos < text.size() && (text[pos] == '?' || text[pos] == '/' || text[pos] == '!')) continue;
@@ -185,13 +305,27 @@ bool MayNeedMessageWarnings(std::string_view text) {
             if (equals == std::string_view::npos || equals + 1 >= text.size() || text[equals + 1] != '"') return true;
             const std::size_t end = text.find('"', equals + 2);
             if (end == std::string_view::npos) return true;
-            element.Take(text.substr(pos, equals - pos), text.substr(equals + 2, end - equals - 2));
+            element.Take(text.substr(pos, equals - pos), text.substr(equals + 2, end - equals - 2), root);
             pos = end + 1;
         }
-        if (root ? !element.plainHeader : !element.PlainField(fieldBytes)) return true;
+        if (!element.knownNames) return true;
+        if (root) {
+            if (!element.plainHeader) return true;
+            header = element;
+        } else {
+            if (!element.PlainField(fieldBytes)) return true;
+            if (element.name) fieldNames.push_back(*element.name);
+        }
         root = false;
     }
-    return fieldBytes > kMaxParameterBytes;
+    if (fieldBytes > kMaxParameterBytes) return true;
+    if (fieldNames.empty()) return false;
+    const std::set<std::string>* defined = nullptr;
+    if (!DefinedFieldNames(header, profiles, defined)) return false;  // nothing to check the names against
+    for (std::string_view name : fieldNames) {
+        if (defined->count(std::string(name)) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace brennic::cli

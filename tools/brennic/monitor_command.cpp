@@ -8,6 +8,7 @@
 #include "brennic.h"
 #include "cli.h"
 #include "commands.h"
+#include "option_table.h"
 #include "host.h"
 #include "line_framer.h"
 #include "link/serial_link.h"
@@ -20,9 +21,6 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic monitor --port PORT [--pcap FILE [--force]] [--profiles DIR] [--count N] [--json] [--verbose]\n"
-    "       brennic monitor --read FILE [--profiles DIR] [--count N] [--json]\n"
-    "\n"
     "Listens to the bus without sending anything and prints every frame read:\n"
     "time of its first byte, wire bytes and a decoded summary (message name,\n"
     "sender -> receiver, fields, numbers in the format their profile gives them).\n"
@@ -33,7 +31,8 @@ const char kHelp[] =
     "adapter echoes, is shown as a probe and is no error. Ctrl-C ends it with\n"
     "a summary.\n"
     "\n"
-    "  --port PORT     serial port: a device path or a name under /dev (ttyUSB0);\n"
+    "  --port PORT     serial port: a name with a / is a path (./bus,\n"
+    "                  /dev/ttyUSB0), another one a name under /dev (ttyUSB0);\n"
     "                  not TEST, the virtual bus, which carries no traffic\n"
     "  --pcap FILE     also write the frames to a pcap file (link type USER0, 147),\n"
     "                  written beside its place once the port is open and moved\n"
@@ -60,7 +59,10 @@ const char kHelp[] =
     "                  as jq does: | jq -c 'select(.frame != \"good\")'\n"
     "\n"
     "Exits with 1 when the port cannot be opened, the line hangs up, or the\n"
-    "capture file or standard output cannot be written.\n";
+    "capture file or standard output cannot be written.\n"
+    "\n"
+    "examples: brennic monitor --port /dev/ttyUSB0 --pcap bus.pcap\n"
+    "          brennic monitor --read bus.pcap --json\n";
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -81,8 +83,7 @@ struct MonitorOptions {
 // Returns kOk, or the exit code with error set; help is printed here.
 int ParseOptions(const Args& args, MonitorOptions& options, bool& help, std::string& error) {
     Arguments a;
-    if (!a.Parse(args, {"--port", "--pcap", "--profiles", "--count", "--read"},
-                 {"--force", "--verbose", "--help", "--json"}, error)) {
+    if (!a.Parse(args, BrennicCommand("monitor"), error)) {
         return kUsage;
     }
     help = a.Has("--help");
@@ -216,7 +217,7 @@ int MonitorCommand(const Args& args) {
     bool help = false;
     std::string error;
     if (const int code = ParseOptions(args, options, help, error); code != kOk) return Fail(code, error);
-    if (help) return std::fputs(kHelp, stdout), kOk;
+    if (help) return PrintHelp(BrennicCommand("monitor"), kHelp);
     if (options.replay) return Replay(options);
 
     // Refused before the port is opened, and nothing is created until it is.

@@ -7,6 +7,7 @@
 #include "codec/profiles.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "option_table.h"
 #include "json_text.h"
 #include "line_framer.h"
 #include "reception_record.h"
@@ -16,15 +17,13 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic nodes --port PORT [--xml|--json] [--verbose]\n"
-    "\n"
     "Discovers the nodes on the bus (one broadcast discovery request, then a\n"
     "version query to every node that announced itself) and prints a table:\n"
     "address, node type, application profile, software version. With the port\n"
     "TEST the node list comes from Profiles/virtualnodelist.xml.\n"
     "\n"
-    "  --port PORT  serial port: a device path or a name under /dev (ttyUSB0),\n"
-    "               or TEST\n"
+    "  --port PORT  serial port: a name with a / is a path (./bus, /dev/ttyUSB0),\n"
+    "               another one a name under /dev (ttyUSB0); or TEST\n"
     "  --xml        print the node list document instead of the table\n"
     "  --json       one JSON object a line for each node (JSON Lines): its attributes\n"
     "               (type a number), its application profile and \"schema\": 2;\n"
@@ -34,7 +33,10 @@ const char kHelp[] =
     "Discovery ends at the first frame that is not an announcement or cannot\n"
     "be read. Bytes that were rejected (bad checksum, cut short) are shown on\n"
     "stderr; the list may then be incomplete and the exit code is 1, as it is\n"
-    "when the line hangs up.\n";
+    "when the line hangs up.\n"
+    "\n"
+    "examples: brennic nodes --port ttyUSB0\n"
+    "          brennic nodes --port TEST --json\n";
 
 // Every frame with a bad checksum and every stretch of the received bytes
 // that formed no frame (the adapter's echo of the probe is neither).
@@ -79,8 +81,8 @@ void PrintJson(const wxXmlNode* root, int& count) {
 int NodesCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--port"}, {"--xml", "--json", "--verbose", "--help"}, error)) return Fail(kUsage, error);
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Parse(args, BrennicCommand("nodes"), error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return PrintHelp(BrennicCommand("nodes"), kHelp);
     if (!a.Operands().empty()) {
         return Fail(kUsage, "nodes takes no operands (" + a.Operands()[0] + "); see brennic nodes --help");
     }

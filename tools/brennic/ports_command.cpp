@@ -4,6 +4,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "option_table.h"
 #include "host.h"
 #include "link/serial_port.h"
 
@@ -11,20 +12,20 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic ports\n"
-    "\n"
     "Lists the serial ports of the host (on Linux from /sys/class/tty, with the\n"
     "USB vendor and product, serial number and /dev/serial/by-id name where\n"
     "the host knows them; on Windows the COM ports the registry lists). Any of\n"
-    "these names can be given to --port.\n";
+    "these names can be given to --port.\n"
+    "\n"
+    "example: brennic ports\n";
 
 }  // namespace
 
 int PortsCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {}, {"--help"}, error)) return Fail(kUsage, error);
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Parse(args, BrennicCommand("ports"), error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return PrintHelp(BrennicCommand("ports"), kHelp);
     if (!a.Operands().empty()) return Fail(kUsage, "ports takes no operands");
 
     const std::vector<std::string> ports = ListSerialPorts();

@@ -9,6 +9,7 @@
 #include "codec/vondra_frame.h"
 #include "codec/xml_support.h"
 #include "commands.h"
+#include "option_table.h"
 #include "link/serial_link.h"
 #include "message_warnings.h"
 #include "reception_record.h"
@@ -17,15 +18,14 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic send --port PORT [--profiles DIR] [--verbose] [FILE|-]\n"
-    "\n"
     "Sends one message XML document (from FILE, or standard input) on the bus,\n"
     "says whether the adapter's echo matched, and prints the decoded reply, or\n"
     "that none came within 400 ms, or what came and why it was rejected (bad\n"
     "checksum, cut short). Attributes that the encoder could not take as they\n"
     "are written (not a number, too large) are warned about on stderr.\n"
     "\n"
-    "  --port PORT     serial port: a device path or a name under /dev (ttyUSB0);\n"
+    "  --port PORT     serial port: a name with a / is a path (./bus,\n"
+    "                  /dev/ttyUSB0), another one a name under /dev (ttyUSB0);\n"
     "                  TEST, the virtual bus, shows the frame and sends nothing\n"
     "  --profiles DIR  profiles for decoding the reply (default: Profiles beside the\n"
     "                  program); a folder that does not exist is an error\n"
@@ -33,7 +33,10 @@ const char kHelp[] =
     "\n"
     "Exits with 1 when the echo was wrong or missing, when a reply was rejected,\n"
     "when the message asked for an acknowledgement and no valid reply came, or\n"
-    "when the line hung up.\n";
+    "when the line hung up.\n"
+    "\n"
+    "example: echo '<message msg=\"42\" ack=\"1\" destinationaddress=\"1A2B3C\"/>' |\n"
+    "         brennic send --port /dev/ttyUSB0\n";
 
 constexpr std::size_t kMaxStragglers = 256;
 
@@ -60,8 +63,8 @@ int SendVirtually(const wxXmlDocument& document) {
 int SendCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--port", "--profiles"}, {"--verbose", "--help"}, error)) return Fail(kUsage, error);
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Parse(args, BrennicCommand("send"), error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return PrintHelp(BrennicCommand("send"), kHelp);
     if (!a.Has("--port")) return Fail(kUsage, "send needs --port; `brennic ports` lists them");
     if (a.Operands().size() > 1) return Fail(kUsage, "send takes one file");
     std::string profiles;
@@ -75,7 +78,7 @@ int SendCommand(const Args& args) {
         BRENNIC_Close();
         return Fail(kFailure, error);
     }
-    WarnAboutMessage(document->GetRoot());
+    WarnAboutMessage(document->GetRoot(), profiles);
     if (virtualBus) return SendVirtually(*document);
 
     RecordReception(a.Has("--verbose"));

@@ -6,6 +6,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "option_table.h"
 #include "output_file.h"
 #include "profile_catalog.h"
 #include "sigrok_decoder.h"
@@ -14,8 +15,6 @@ namespace brennic::cli {
 namespace {
 
 const char kHelp[] =
-    "usage: brennic sigrok-decoder [--profiles DIR] OUTDIR\n"
-    "\n"
     "Writes the protocol decoder package OUTDIR/brennic (libsigrokdecode API 3)\n"
     "for sigrok-cli and PulseView. It stacks on sigrok's UART decoder (4800\n"
     "baud, 8 data bits, odd parity, 1 stop bit), delimits frames by their\n"
@@ -27,9 +26,10 @@ const char kHelp[] =
     "  --profiles DIR  folder of the profiles (default: Profiles beside the program)\n"
     "\n"
     "PulseView and sigrok-cli find it in ~/.local/share/libsigrokdecode/decoders,\n"
-    "or in the folder named by the environment variable SIGROKDECODE_DIR:\n"
-    "  brennic sigrok-decoder ~/.local/share/libsigrokdecode/decoders\n"
-    "  sigrok-cli -i line.vcd -P uart:rx=rx:baudrate=4800:parity=odd,brennic -A brennic\n";
+    "or in the folder named by the environment variable SIGROKDECODE_DIR.\n"
+    "\n"
+    "example: brennic sigrok-decoder ~/.local/share/libsigrokdecode/decoders\n"
+    "         sigrok-cli -i line.vcd -P uart:rx=rx:baudrate=4800:parity=odd,brennic -A brennic\n";
 
 // Only files that carry the generator's mark may be replaced.
 bool MayReplace(const std::filesystem::path& path, std::string& error) {
@@ -48,8 +48,8 @@ bool MayReplace(const std::filesystem::path& path, std::string& error) {
 int SigrokDecoderCommand(const Args& args) {
     Arguments a;
     std::string error;
-    if (!a.Parse(args, {"--profiles"}, {"--help"}, error)) return Fail(kUsage, error);
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), kOk;
+    if (!a.Parse(args, BrennicCommand("sigrok-decoder"), error)) return Fail(kUsage, error);
+    if (a.Has("--help")) return PrintHelp(BrennicCommand("sigrok-decoder"), kHelp);
     if (a.Operands().size() != 1) return Fail(kUsage, "sigrok-decoder needs one OUTDIR; see brennic sigrok-decoder --help");
     ProfileCatalog catalog;
     if (!ReadGeneratorCatalog(a.Value("--profiles", DefaultProfilesFolder()), catalog, error)) {

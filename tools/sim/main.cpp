@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli.h"
@@ -10,6 +11,7 @@
 #include "codec/numbers.h"
 #include "codec/profiles.h"
 #include "device_link.h"
+#include "option_table.h"
 #include "simulated_bus.h"
 #include "standard_output.h"
 #include "tap_line.h"
@@ -19,14 +21,13 @@ namespace {
 using brennic::cli::Fail;
 
 const char kHelp[] =
-    "usage: brennic-sim [OPTIONS]\n"
-    "\n"
     "Creates a pseudo-terminal that behaves like an echoing RS485 adapter with\n"
     "bus nodes behind it, prints its device path (give it to --port, or to\n"
     "BRENNIC_Open), and runs until Ctrl-C. The nodes answer discovery with\n"
     "announcements, version queries with version replies, and each GET_ message\n"
     "of their profiles with the matching POST_ message.\n"
     "\n"
+    "Options:\n"
     "  --nodes FILE        node list (<nodelist><node address type swversion [group]/>);\n"
     "                      default: Profiles/virtualnodelist.xml beside the program\n"
     "  --profiles DIR      profiles for the replies (default: Profiles beside the program)\n"
@@ -50,7 +51,12 @@ const char kHelp[] =
     "Nodes answer what is addressed to them: their own address, the group index\n"
     "of a node-list entry's group attribute (destination 000000, group index as\n"
     "source address) and broadcast (FFFFFF); replies go to the request's source\n"
-    "address (to FFFFFE for a group request).\n";
+    "address (to FFFFFE for a group request). A node list with an address, type\n"
+    "or group that is not a number, and a --silent address that no node has, are\n"
+    "refused (exit code 2).\n"
+    "\n"
+    "examples: brennic-sim --link /tmp/brennic-bus\n"
+    "          brennic-sim --fast --tap /tmp/brennic-tap --silent 1A2B3D\n";
 
 // "--tap" alone (last, or before another option) means a tap without a
 // link; the parser wants a value, so it gets an empty one.
@@ -82,14 +88,17 @@ void ReportDropsUntilStopped(const brennic::peer::BusPeer& bus, const sigset_t& 
 }  // namespace
 
 int Run(int argc, char** argv) {
+    if (argc == 2 && argv[1] == std::string("--options-table")) {
+        // For the man page and the completion, as brennic's.
+        return std::fputs(brennic::cli::OptionTableText().c_str(), stdout), 0;
+    }
     brennic::cli::Arguments a;
     std::string error;
     if (!a.Parse(WithOptionalTapPath(brennic::cli::Args(argv + 1, argv + argc)),
-                 {"--nodes", "--profiles", "--replies", "--link", "--silent", "--tap"},
-                 {"--fast", "--corrupt-replies", "--short-replies", "--noise", "--no-echo", "--help", "--version"}, error)) {
+                 *brennic::cli::FindCommand("brennic-sim", ""), error)) {
         return Fail(brennic::cli::kUsage, error);
     }
-    if (a.Has("--help")) return std::fputs(kHelp, stdout), 0;
+    if (a.Has("--help")) return brennic::cli::PrintHelp(*brennic::cli::FindCommand("brennic-sim", ""), kHelp);
     if (a.Has("--version")) return std::fputs(brennic::cli::VersionText().c_str(), stdout), 0;
     if (!a.Operands().empty()) return Fail(brennic::cli::kUsage, "brennic-sim takes no operands; see --help");
 
@@ -107,6 +116,19 @@ int Run(int argc, char** argv) {
         const brennic::UnsignedReading r = brennic::ReadUnsigned(address, 16);
         if (!r.IsNumber() || r.value > 0xFFFFFF) return Fail(brennic::cli::kUsage, "not a node address: " + address);
         options.faults.silentNodes.insert(r.value);
+    }
+    // Mistakes in the node list or the faults are the user's to mend before
+    // a device is made: a node that does not exist would never fall silent.
+    std::vector<brennic::peer::Node> listed;
+    brennic::sim::Groups groups;
+    if (!brennic::sim::ReadNodeList(options.nodeListFile, listed, groups, error)) {
+        return Fail(brennic::cli::kUsage, error);
+    }
+    for (const std::string& address : a.Values("--silent")) {
+        const std::uint32_t value = brennic::ReadUnsigned(address, 16).value;
+        const bool known = std::any_of(listed.begin(), listed.end(),
+                                       [value](const brennic::peer::Node& node) { return node.address == value; });
+        if (!known) return Fail(brennic::cli::kUsage, "--silent " + address + ": no node of " + options.nodeListFile + " has that address");
     }
 
     // Signals are taken by sigwait below, not by a handler.

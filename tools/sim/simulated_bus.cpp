@@ -32,6 +32,31 @@ peer::Node NodeFromElement(const wxXmlNode* element) {
     return node;
 }
 
+// Why a <node> cannot be simulated as written: an address, type or group
+// that is not a number of its field would silently become another node.
+std::string NodeProblem(const wxXmlNode* element) {
+    struct Rule {
+        const char* name;
+        int base;
+        std::uint32_t largest;
+        const char* what;
+    };
+    static const Rule kRules[] = {
+        {"address", 16, 0xFFFFFF, "a hexadecimal address of at most 6 digits"},
+        {"type", 10, 0xF, "a decimal node type from 0 to 15"},
+        {"group", 16, 0xFFFFFF, "a hexadecimal group index of at most 6 digits"},
+    };
+    for (const Rule& rule : kRules) {
+        if (!element->HasAttribute(rule.name)) continue;
+        const std::string text = XmlAttribute(element, rule.name, "");
+        const UnsignedReading reading = ReadUnsigned(text, rule.base);
+        if (!reading.IsNumber() || reading.value > rule.largest) {
+            return std::string(rule.name) + "=\"" + text + "\" is not " + rule.what;
+        }
+    }
+    return {};
+}
+
 // The wire frame of a profile's message, sent by a node to the host, with
 // the values the profile leaves at their defaults.
 Bytes ReplyFrame(const wxXmlNode& definition, const peer::Node& node) {
@@ -132,8 +157,14 @@ bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, Group
         error = "cannot read the node list " + path + " (a <nodelist> of <node address type swversion/>)";
         return false;
     }
+    int index = 0;
     for (const wxXmlNode* node = FirstElementChild(document->GetRoot()); node; node = NextElementSibling(node)) {
         if (node->GetName() != wxS("node")) continue;
+        ++index;
+        if (const std::string problem = NodeProblem(node); !problem.empty()) {
+            error = path + ": node " + std::to_string(index) + ": " + problem;
+            return false;
+        }
         nodes.push_back(NodeFromElement(node));
         const std::string group = XmlAttribute(node, "group", "");
         if (!group.empty()) groups.emplace_back(nodes.back().address, ReadUnsigned(group, 16).value & 0xFFFFFFu);
