@@ -164,6 +164,11 @@ class HandWrittenPcapng(unittest.TestCase):
             self.assertNotIn(b'Sanitizer', result.stderr)
             if result.returncode == 1:
                 self.assertIn(b'brennic: ', result.stderr)
+        # Interfaces are held for the section's records: endless ones are refused.
+        crowded = pcapng('<', [([(147, None)] * 65537, [(0, 5, self.FRAME)])])
+        result = self.read_json(crowded)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b'more than 65536 interfaces', result.stderr)
         unknown = pcapng('<', [([], [(0, 5, self.FRAME)])])
         result = self.read_json(unknown)
         self.assertEqual(result.returncode, 1)

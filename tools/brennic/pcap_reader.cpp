@@ -15,6 +15,9 @@ namespace {
 constexpr std::uint32_t kMaxRecordBytes = 1u << 20;
 // A pcapng block holds a record and its options at most.
 constexpr std::uint32_t kMaxBlockBytes = kMaxRecordBytes + (1u << 16);
+// A capture of the bus comes from one interface; a section that describes
+// more than this many is damaged, and reading on would hold them all.
+constexpr std::size_t kMaxInterfaces = 1u << 16;
 
 constexpr std::uint32_t kSectionHeaderBlock = 0x0A0D0D0Au;
 constexpr std::uint32_t kInterfaceBlock = 1;
@@ -166,6 +169,11 @@ bool PcapReader::NextBlockRecord(PcapRecord& record, std::string& error) {
         }
         const std::size_t body = block_.size() - 4;  // the length is repeated at the end
         if (type == kInterfaceBlock && body >= 8) {
+            if (interfaces_.size() >= kMaxInterfaces) {
+                error = path_ + " describes more than " + std::to_string(kMaxInterfaces) +
+                        " interfaces in one section: the file is damaged";
+                return false;
+            }
             AddInterface(block_);
             if (interfaces_.back().linkType != kPcapLinkTypeUser0) {
                 error = path_ + " holds link type " + std::to_string(interfaces_.back().linkType) +
