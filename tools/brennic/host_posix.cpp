@@ -96,8 +96,12 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
     }
     if (errno != EEXIST) {
         struct stat info {};
-        if (::lstat(to.c_str(), &info) != 0 && ::rename(from.c_str(), to.c_str()) == 0) return true;
-        if (errno == ENOENT) errno = EEXIST;
+        if (::lstat(to.c_str(), &info) != 0) {
+            if (::rename(from.c_str(), to.c_str()) == 0) return true;
+            error = std::strerror(errno);
+            return false;
+        }
+        errno = EEXIST;  // there after all
     }
     error = errno == EEXIST ? to + " appeared in the meantime and is kept" : std::strerror(errno);
     return false;
