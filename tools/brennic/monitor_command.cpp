@@ -13,6 +13,7 @@
 #include "line_framer.h"
 #include "link/serial_link.h"
 #include "monitor_report.h"
+#include "capture_replay.h"
 #include "pcap_reader.h"
 #include "pcap_writer.h"
 #include "reception_record.h"
@@ -172,12 +173,7 @@ ListenEnd Listen(long limit, LineFramer& framer, MonitorReport& report, std::str
     return ListenEnd::kStopped;
 }
 
-// The records hold every byte the line carried (frames and skipped
-// stretches alike), each stamped with its first byte, so framing them as
-// one stream, with a silence where each record begins, reads them as the
-// live monitor did; records cut differently by another program still give
-// their frames. A record's later bytes are taken to follow at the line's
-// pace: the capture gives their time no other way.
+// The capture's records go through the live monitor's framing again.
 int Replay(const MonitorOptions& options) {
     PcapReader capture;
     std::string error;
@@ -193,12 +189,7 @@ int Replay(const MonitorOptions& options) {
             readFailed = !error.empty();
             break;
         }
-        // The monitor cut its records where they are.
-        framer.MarkSilence();
-        for (std::size_t i = 0; i < record.bytes.size(); ++i) {
-            framer.Feed(&record.bytes[i], 1,
-                        record.microsecondsSinceEpoch + static_cast<std::int64_t>(i) * LineFramer::kByteMicros);
-        }
+        FeedCaptureRecord(framer, record);
         if (!Deliver(framer, options.limit, report, error)) return Fail(kFailure, error);
     }
     if (!counted()) {
