@@ -5,6 +5,7 @@
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include "brennic/brennic.h"
 #include "console_frame.h"
@@ -16,6 +17,9 @@ namespace {
 #ifdef __UNIX__
 void CloseOnSignal(int) {
     if (wxTheApp != nullptr && wxTheApp->GetTopWindow() != nullptr) wxTheApp->GetTopWindow()->Close();
+    // The closed window is deleted when the loop next idles; without an
+    // event of the toolkit's own, it would wait for one.
+    wxWakeUpIdle();
 }
 #endif
 
@@ -25,6 +29,9 @@ bool ConsoleApp::OnInit() {
     SetAppName(wxS("brennic-console"));
     SetVendorName(wxS("Brennic"));
     halvard::PrepareToolkit();
+    // The toolkit's own complaints (a settings file that cannot be written)
+    // go to the terminal: a dialog kept for the end would hold the exit.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     std::string profiles = options_.profiles;
     if (!profiles.empty()) {
         if (BRENNIC_SetProfilesFolder(profiles.c_str()) == 0) {

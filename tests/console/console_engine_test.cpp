@@ -105,6 +105,23 @@ TEST(ConsoleEngine, DiscoveryOnTheSimulatedBusListsTheVirtualNodeListWithVersion
     EXPECT_EQ(got.Count(cli::LineRecord::kBadChecksum), 0u);
 }
 
+TEST(ConsoleEngine, AtTheWiresPaceEveryFrameIsOneRecord) {
+    BusWorker worker(Profiles());
+    Gathered got;
+    PortChoice choice = Simulated();
+    choice.virtualTime = false;
+    worker.Connect(choice);
+    ASSERT_TRUE(got.Until(worker, Has(SessionEvent::kConnected)));
+    worker.Discover();
+    ASSERT_TRUE(got.Until(worker, Has(SessionEvent::kDiscoveryDone)));
+    for (const SessionRecord& r : got.records) {
+        std::string hex;
+        for (std::uint8_t b : r.record.bytes) hex += std::to_string(b) + " ";
+        EXPECT_EQ(r.record.kind, cli::LineRecord::kFrame) << hex;
+    }
+    EXPECT_EQ(got.records.size(), 13u);  // request, 4 announcements, 4 queries and their replies
+}
+
 TEST(ConsoleEngine, ASentRequestIsOneTransactionWithItsEchoAndTheDecodedReply) {
     BusWorker worker(Profiles());
     Gathered got;
