@@ -44,7 +44,7 @@ struct Transaction {
     std::vector<std::uint8_t> echoBytes;  // what came back instead, when it differs
     std::vector<std::vector<std::uint8_t>> replies;  // wire form, in order
     bool badReply = false;                 // a record with a bad checksum came in the reply's place
-    std::int64_t requestMicros = 0;        // when the request went out
+    std::int64_t requestMicros = 0;        // the echo's first byte, else when it was written
     std::optional<std::int64_t> replyMicros;  // the first reply's first byte
     std::string error;                     // the write failed
 };

@@ -139,6 +139,7 @@ private:
         std::int64_t sentMicros = 0;
         std::int64_t echoDeadline = 0;
         bool echoSeen = false;
+        std::int64_t echoMicros = 0;  // the echo's first byte
         bool echoMatched = false;
         std::vector<std::uint8_t> echoBytes;
         std::int64_t quietSince = 0;  // when the request was through, or the last record of interest
@@ -159,6 +160,7 @@ private:
             record.record.kind == cli::LineRecord::kProbe)
             return false;
         exchange.echoSeen = true;
+        exchange.echoMicros = record.record.firstMicros;
         exchange.echoMatched = record.record.bytes == exchange.wire;
         if (exchange.echoMatched) {
             record.flags |= kSentHere;
@@ -225,6 +227,8 @@ private:
                            : exchange.echoMatched ? Transaction::Echo::kMatched
                                                   : Transaction::Echo::kDiffers;
         transaction.echoBytes = exchange.echoBytes;
+        // The line's own time of the request, where it was heard.
+        if (exchange.echoSeen) transaction.requestMicros = exchange.echoMicros;
         worker_.Emit(std::move(event));
     }
 

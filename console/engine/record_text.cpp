@@ -4,7 +4,9 @@
 #include <ctime>
 
 #include "codec/frame.h"
+#include "codec/numbers.h"
 #include "codec/xml_support.h"
+#include "field_meaning.h"
 #include "frame_check.h"
 #include "frame_summary.h"
 #include "host.h"
@@ -60,6 +62,22 @@ void DecodedNameAndFields(const std::vector<std::uint8_t>& wire, const std::stri
     }
 }
 
+// A field's line (name, value, option text, type) and a line per bit of a
+// bit group, as the dissector shows them.
+std::string FieldDetail(const wxXmlNode* field) {
+    const std::string type = XmlAttribute(field, "type", "8-bits");
+    std::string text = "  " + Utf8FromBytes(XmlAttribute(field, "name", "field")) + " = " +
+                       Utf8FromBytes(cli::FieldValueText(XmlAttribute(field, "value", "?"), type,
+                                                         XmlAttribute(field, "format", "")));
+    const UnsignedReading number = ReadUnsigned(XmlAttribute(field, "value", ""), 16);
+    cli::FieldMeaning meaning;
+    if (number.IsNumber()) meaning = cli::ReadFieldMeaning(field, number.value);
+    if (meaning.choice) text += " \"" + Utf8FromBytes(meaning.option.value_or("no such option")) + "\"";
+    text += "   (" + Utf8FromBytes(type) + ")\n";
+    for (const auto& [label, set] : meaning.bits) text += std::string("      [") + (set ? "x" : " ") + "] " + Utf8FromBytes(label) + "\n";
+    return text;
+}
+
 }  // namespace
 
 std::string LocalTimeText(std::int64_t micros) {
@@ -85,8 +103,11 @@ RecordColumns RecordRow(const cli::LineRecord& record, const std::int64_t* previ
     switch (record.kind) {
     case cli::LineRecord::kFrame: {
         const std::vector<std::uint8_t> logical = LogicalOf(record.bytes);
+        // What is addressed to the host answers it; what the host (node
+        // type 0) sends is a request, whoever sent it.
+        const bool toHost = columns.destination == "FFFFFE";
         const bool fromHost = (logical[2] >> 4) == 0;
-        columns.kind = sentHere || fromHost ? "request" : "reply";
+        columns.kind = sentHere ? "request" : toHost ? "reply" : fromHost ? "request" : "frame";
         DecodedNameAndFields(record.bytes, profilesFolder, columns.message, columns.summary);
         if ((logical[1] & 0x80u) != 0) columns.summary = columns.summary.empty() ? "ack" : "ack  " + columns.summary;
         break;
@@ -140,20 +161,15 @@ std::string RecordDetail(const cli::LineRecord& record, const std::string& profi
                         Utf8FromBytes(cli::FieldValueText(NarrowText(a->GetValue()), "text", "")) + "\n";
             }
             const std::vector<std::uint8_t> logical = LogicalOf(record.bytes);
-            text += "  profile:" + (cli::ProfileNote(logical.data()).empty() ? std::string(" the sender's")
-                                                                              : cli::ProfileNote(logical.data())) +
+            const std::string note = cli::ProfileNote(logical.data());
+            text += "  read with " + (note.empty() ? std::string("the sender's profile")
+                                                   : note.substr(note.find('(') + 1, note.rfind(')') - note.find('(') - 1)) +
                     "\n";
             text += "\nFields\n";
             bool anyField = false;
             for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
                 anyField = true;
-                text += "  " + Utf8FromBytes(XmlAttribute(field, "name", "field")) + " = " +
-                        Utf8FromBytes(cli::FieldValueText(XmlAttribute(field, "value", "?"),
-                                                          XmlAttribute(field, "type", "8-bits"),
-                                                          XmlAttribute(field, "format", "")));
-                const std::string type = XmlAttribute(field, "type", "");
-                if (!type.empty()) text += "   (" + Utf8FromBytes(type) + ")";
-                text += "\n";
+                text += FieldDetail(field);
             }
             if (!anyField) text += "  none\n";
         }
