@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -235,8 +236,8 @@ TEST_F(SimulatedLineTest, DiscoveryOfFiftyNodesTakesItsWireTimeInVirtualTime) {
     // (one byte time) after its request; and the link's pause of 15 ms
     // after the last frame of each exchange before it goes on.
     const double byteMs = Ms(kByte);
-    const double expected = (11 + 1 + 11 * kNodes) * byteMs + kReadTimeoutMs + kNodes * (11 + 1 + 16) * byteMs +
-                            (kNodes + 1) * 15.0;
+    const double expected =
+        (11 + 1 + 11 * kNodes) * byteMs + kReadTimeoutMs + kNodes * (11 + 1 + 16) * byteMs + (kNodes + 1) * 15.0;
     EXPECT_NEAR(expected, virtualMs, expected * 0.03);
     // The clock jumps: the seconds on the wire are not waited for.
     EXPECT_LT(wallMs, virtualMs / 2);
@@ -285,6 +286,16 @@ TEST_F(SimulatedLineTest, NoiseArrivesAboutOneByteAMillisecondWhileOn) {
     EXPECT_EQ(100u, tap.bytes.size());
     std::uint8_t bytes[256];
     EXPECT_EQ(100u, LinkRead(bytes, sizeof bytes));
+}
+
+TEST_F(SimulatedLineTest, UnpluggedLineIsReportedUnderItsName) {
+    Configure();
+    line.Attach();
+    line.HangUp();
+    const XmlDocumentPtr reply = ParseXmlBytes(BRENNIC_SendFrameXml(kLabelRequest));
+    ASSERT_NE(nullptr, reply);
+    EXPECT_FALSE(reply->GetRoot()->HasAttribute("msg"));
+    EXPECT_EQ("the line of Simulated bus hung up", std::string(BRENNIC_GetLastErrorText()));
 }
 
 TEST_F(SimulatedLineTest, DetachClosesThePortAndGivesTheHostItsLineBack) {

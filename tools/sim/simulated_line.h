@@ -78,6 +78,10 @@ public:
     // wire full: about 40 frames a second. Zero (the default) stops it.
     void SetChatter(std::chrono::microseconds period);
 
+    // The adapter unplugged: from now on reads say the line hung up and
+    // writes fail, as a host's port does.
+    void HangUp() { hungUp_ = true; }
+
     // Everything that crosses the bus, with the time its last bit left the
     // wire: the echo (or the host's own bytes when nothing is echoed), the
     // answers, chatter and noise, in time order. Called as the link's clock
@@ -148,6 +152,7 @@ private:
     std::function<Bytes(const Bytes&)> answerTransform_;
     Tap tap_;
     bool attached_ = false;
+    bool hungUp_ = false;
 
     Clock::time_point start_;
     Clock::time_point virtualNow_;
