@@ -308,6 +308,13 @@ TEST_F(SimulatedLineTest, DetachClosesThePortAndGivesTheHostItsLineBack) {
     ASSERT_NE(nullptr, reply);
     EXPECT_EQ("no port is open", std::string(BRENNIC_GetLastErrorText()));
     EXPECT_TRUE(line.Frames().empty());
+
+    // The link's own close ends the attachment as well.
+    line.Attach();
+    EXPECT_TRUE(line.Attached());
+    EXPECT_EQ(1, BRENNIC_Close());
+    EXPECT_FALSE(line.Attached());
+    EXPECT_EQ(&SystemLineIo(), &CurrentLineIo());
 }
 
 #if !defined(_WIN32)
@@ -318,6 +325,24 @@ TEST_F(SimulatedLineTest, RealPortOpensAfterDetach) {
     ASSERT_TRUE(bus.Ready());
     bus.AddNode({0x563412, 2, true, 12345, 'A', 5});
     ASSERT_EQ(1, BRENNIC_Open(bus.DevicePath().c_str()));
+    const std::vector<ListedNode> expected {{"563412", "2", "0012345A05"}};
+    EXPECT_EQ(expected, ListedNodes(BRENNIC_GetXmlNodeList()));
+    EXPECT_EQ(1, BRENNIC_Close());
+}
+
+// A port opened without detaching first runs on the host's line, and a
+// later Detach leaves it open.
+TEST_F(SimulatedLineTest, RealPortOpenedWhileAttachedTakesTheHostsLine) {
+    line.Model().AddNode({0x000A01, 2});
+    line.Attach();
+    peer::BusPeer bus;
+    ASSERT_TRUE(bus.Ready());
+    bus.AddNode({0x563412, 2, true, 12345, 'A', 5});
+    ASSERT_EQ(1, BRENNIC_Open(bus.DevicePath().c_str()));
+    EXPECT_FALSE(line.Attached());
+    EXPECT_EQ(&SystemLineIo(), &CurrentLineIo());
+    line.Detach();
+    EXPECT_TRUE(LinkPortOpen());
     const std::vector<ListedNode> expected {{"563412", "2", "0012345A05"}};
     EXPECT_EQ(expected, ListedNodes(BRENNIC_GetXmlNodeList()));
     EXPECT_EQ(1, BRENNIC_Close());

@@ -27,9 +27,11 @@ SimulatedLine::SimulatedLine(Time time, Echo echo)
 SimulatedLine::~SimulatedLine() { Detach(); }
 
 void SimulatedLine::Attach() {
+    BRENNIC_Close();  // an earlier port, and the line it borrowed, go first
     SetLineIo(this);
     // What the link's open would conclude from its probe: only an exact
-    // echo returns the probe byte as it went.
+    // echo returns the probe byte as it went. Closing the port, or opening
+    // another one, gives the host's line back.
     LinkAdoptLine(kLineToken, kLineName, echo_ == Echo::kExact, false);
     attached_ = true;
 }
@@ -37,7 +39,9 @@ void SimulatedLine::Attach() {
 void SimulatedLine::Detach() {
     if (!attached_) return;
     attached_ = false;
-    if (&CurrentLineIo() != this) return;  // someone else's line by now
+    // Once the link closed the port or opened another, the line is no
+    // longer its own, and that port is left alone.
+    if (&CurrentLineIo() != this) return;
     BRENNIC_Close();
     SetLineIo(nullptr);
 }

@@ -71,9 +71,9 @@ public:
     // Random bytes at about one per millisecond, over whatever else the
     // wire carries, while on.
     void SetNoise(bool on);
-    // Traffic of the nodes among themselves, without the host asking: every
-    // period the next node of the model in turn (round robin) sends its
-    // announcement to the host, once the wire is free. A period shorter
+    // Traffic of the nodes without the host asking: every period the next
+    // node of the model in turn (round robin) broadcasts its announcement,
+    // once the wire is free. A period shorter
     // than a frame's wire time (11 bytes, 25.2 ms at 4800 baud) keeps the
     // wire full: about 40 frames a second. Zero (the default) stops it.
     void SetChatter(std::chrono::microseconds period);
@@ -92,13 +92,13 @@ public:
     // Makes this line the link's open port (the link's line seam and an
     // adopted port named kLineName, no real descriptor behind it), echo
     // expected when the adapter echoes exactly. Closes the link's earlier
-    // port.
+    // port. The link's own close (BRENNIC_Close) or open of another port
+    // ends the attachment as Detach does.
     void Attach();
-    // Closes the link's port and gives the link the host's line back. A
-    // port opened on the host after Attach belongs to the host: open real
-    // ports only after Detach.
+    // Closes the link's port and gives the link the host's line back; a
+    // port the link opened after Attach is left open.
     void Detach();
-    bool Attached() const { return attached_; }
+    bool Attached() const { return attached_ && &CurrentLineIo() == this; }
 
     // Time passed on this line's clock since it was made.
     Clock::duration Elapsed() { return Now() - start_; }
