@@ -61,7 +61,6 @@ bool SerialPort::Fail(const char* step, int error) {
 
 bool SerialPort::Open(const std::string& path, bool markLineErrors) {
     Close();
-    ownsFd_ = true;
     path_ = path;
     marksLineErrors_ = markLineErrors;
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -116,7 +115,7 @@ bool SerialPort::Configure() {
 
 bool SerialPort::Close() {
     if (fd_ < 0) return false;
-    if (!ownsFd_) return ForgetLine();
+    if (borrowedLine_ != nullptr) return GiveLineBack();
     ::ioctl(fd_, TIOCNXCL);  // the flag outlives our descriptor if others hold the tty
     const int result = ::close(fd_);
     fd_ = -1;
@@ -125,7 +124,7 @@ bool SerialPort::Close() {
 }
 
 void SerialPort::Purge() {
-    if (fd_ >= 0 && ownsFd_) ::tcflush(fd_, TCIOFLUSH);
+    if (fd_ >= 0 && borrowedLine_ == nullptr) ::tcflush(fd_, TCIOFLUSH);
 }
 
 std::string SerialDevicePath(const std::string& name) {

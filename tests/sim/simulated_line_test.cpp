@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -235,8 +236,8 @@ TEST_F(SimulatedLineTest, DiscoveryOfFiftyNodesTakesItsWireTimeInVirtualTime) {
     // (one byte time) after its request; and the link's pause of 15 ms
     // after the last frame of each exchange before it goes on.
     const double byteMs = Ms(kByte);
-    const double expected = (11 + 1 + 11 * kNodes) * byteMs + kReadTimeoutMs + kNodes * (11 + 1 + 16) * byteMs +
-                            (kNodes + 1) * 15.0;
+    const double expected =
+        (11 + 1 + 11 * kNodes) * byteMs + kReadTimeoutMs + kNodes * (11 + 1 + 16) * byteMs + (kNodes + 1) * 15.0;
     EXPECT_NEAR(expected, virtualMs, expected * 0.03);
     // The clock jumps: the seconds on the wire are not waited for.
     EXPECT_LT(wallMs, virtualMs / 2);
@@ -287,6 +288,16 @@ TEST_F(SimulatedLineTest, NoiseArrivesAboutOneByteAMillisecondWhileOn) {
     EXPECT_EQ(100u, LinkRead(bytes, sizeof bytes));
 }
 
+TEST_F(SimulatedLineTest, UnpluggedLineIsReportedUnderItsName) {
+    Configure();
+    line.Attach();
+    line.HangUp();
+    const XmlDocumentPtr reply = ParseXmlBytes(BRENNIC_SendFrameXml(kLabelRequest));
+    ASSERT_NE(nullptr, reply);
+    EXPECT_FALSE(reply->GetRoot()->HasAttribute("msg"));
+    EXPECT_EQ("the line of Simulated bus hung up", std::string(BRENNIC_GetLastErrorText()));
+}
+
 TEST_F(SimulatedLineTest, DetachClosesThePortAndGivesTheHostItsLineBack) {
     line.Attach();
     EXPECT_EQ(&line, &CurrentLineIo());
@@ -297,6 +308,13 @@ TEST_F(SimulatedLineTest, DetachClosesThePortAndGivesTheHostItsLineBack) {
     ASSERT_NE(nullptr, reply);
     EXPECT_EQ("no port is open", std::string(BRENNIC_GetLastErrorText()));
     EXPECT_TRUE(line.Frames().empty());
+
+    // The link's own close ends the attachment as well.
+    line.Attach();
+    EXPECT_TRUE(line.Attached());
+    EXPECT_EQ(1, BRENNIC_Close());
+    EXPECT_FALSE(line.Attached());
+    EXPECT_EQ(&SystemLineIo(), &CurrentLineIo());
 }
 
 #if !defined(_WIN32)
@@ -307,6 +325,24 @@ TEST_F(SimulatedLineTest, RealPortOpensAfterDetach) {
     ASSERT_TRUE(bus.Ready());
     bus.AddNode({0x563412, 2, true, 12345, 'A', 5});
     ASSERT_EQ(1, BRENNIC_Open(bus.DevicePath().c_str()));
+    const std::vector<ListedNode> expected {{"563412", "2", "0012345A05"}};
+    EXPECT_EQ(expected, ListedNodes(BRENNIC_GetXmlNodeList()));
+    EXPECT_EQ(1, BRENNIC_Close());
+}
+
+// A port opened without detaching first runs on the host's line, and a
+// later Detach leaves it open.
+TEST_F(SimulatedLineTest, RealPortOpenedWhileAttachedTakesTheHostsLine) {
+    line.Model().AddNode({0x000A01, 2});
+    line.Attach();
+    peer::BusPeer bus;
+    ASSERT_TRUE(bus.Ready());
+    bus.AddNode({0x563412, 2, true, 12345, 'A', 5});
+    ASSERT_EQ(1, BRENNIC_Open(bus.DevicePath().c_str()));
+    EXPECT_FALSE(line.Attached());
+    EXPECT_EQ(&SystemLineIo(), &CurrentLineIo());
+    line.Detach();
+    EXPECT_TRUE(LinkPortOpen());
     const std::vector<ListedNode> expected {{"563412", "2", "0012345A05"}};
     EXPECT_EQ(expected, ListedNodes(BRENNIC_GetXmlNodeList()));
     EXPECT_EQ(1, BRENNIC_Close());

@@ -27,9 +27,11 @@ SimulatedLine::SimulatedLine(Time time, Echo echo)
 SimulatedLine::~SimulatedLine() { Detach(); }
 
 void SimulatedLine::Attach() {
+    BRENNIC_Close();  // an earlier port, and the line it borrowed, go first
     SetLineIo(this);
     // What the link's open would conclude from its probe: only an exact
-    // echo returns the probe byte as it went.
+    // echo returns the probe byte as it went. Closing the port, or opening
+    // another one, gives the host's line back.
     LinkAdoptLine(kLineToken, kLineName, echo_ == Echo::kExact, false);
     attached_ = true;
 }
@@ -37,7 +39,9 @@ void SimulatedLine::Attach() {
 void SimulatedLine::Detach() {
     if (!attached_) return;
     attached_ = false;
-    if (&CurrentLineIo() != this) return;  // someone else's line by now
+    // Once the link closed the port or opened another, the line is no
+    // longer its own, and that port is left alone.
+    if (&CurrentLineIo() != this) return;
     BRENNIC_Close();
     SetLineIo(nullptr);
 }
@@ -69,6 +73,7 @@ void SimulatedLine::Sleep(std::chrono::milliseconds duration) {
 
 ssize_t SimulatedLine::Read(int, void* bytes, std::size_t count) {
     CatchUp(Now());
+    if (hungUp_) return 0;
     if (readable_.empty()) {
         errno = EAGAIN;
         return -1;
@@ -88,6 +93,10 @@ std::size_t SimulatedLine::TransmitRoom(Clock::time_point now) const {
 ssize_t SimulatedLine::Write(int, const void* bytes, std::size_t count) {
     const Clock::time_point now = Now();
     CatchUp(now);
+    if (hungUp_) {
+        errno = EIO;
+        return -1;
+    }
     const std::size_t n = std::min(count, TransmitRoom(now));
     if (count > 0 && n == 0) {
         errno = EAGAIN;
@@ -118,6 +127,7 @@ int SimulatedLine::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
         CatchUp(now);
         if (count > 0) {
             pollfd& watch = fds[0];
+            if (hungUp_) watch.revents |= POLLHUP;
             if ((watch.events & POLLIN) != 0 && !readable_.empty()) watch.revents |= POLLIN;
             if ((watch.events & POLLOUT) != 0 && TransmitRoom(now) > 0) watch.revents |= POLLOUT;
             if (watch.revents != 0) return 1;
@@ -205,7 +215,8 @@ void SimulatedLine::Accept(bool givingUp, Clock::time_point now) {
         // Bytes that are no frame (the echo probe): a faulty adapter returns
         // them with bit 0 flipped.
         for (std::uint8_t byte : skipped) {
-            if (echo_ == Echo::kChanged) Insert({std::max(parsedTimes_.front(), now), static_cast<std::uint8_t>(byte ^ 0x01), true, true});
+            if (echo_ == Echo::kChanged)
+                Insert({std::max(parsedTimes_.front(), now), static_cast<std::uint8_t>(byte ^ 0x01), true, true});
             parsedTimes_.pop_front();
         }
         skipped.clear();
@@ -219,9 +230,11 @@ void SimulatedLine::Accept(bool givingUp, Clock::time_point now) {
         }
         Bytes logical = FlipBody(*frame);
         for (const Reply& reply : model_.Respond(logical)) {
-            const Clock::duration gap = reply.byteGapMs > 0 ? Clock::duration(std::chrono::milliseconds(reply.byteGapMs))
-                                                            : Clock::duration::zero();
-            Transmit(answerTransform_ ? answerTransform_(reply.bytes) : reply.bytes, end + AnswerDelay(), true, true, gap);
+            const Clock::duration gap = reply.byteGapMs > 0
+                                            ? Clock::duration(std::chrono::milliseconds(reply.byteGapMs))
+                                            : Clock::duration::zero();
+            Transmit(answerTransform_ ? answerTransform_(reply.bytes) : reply.bytes, end + AnswerDelay(), true, true,
+                     gap);
         }
         if (keepRecord_) frames_.push_back(std::move(logical));
     }

@@ -71,12 +71,16 @@ public:
     // Random bytes at about one per millisecond, over whatever else the
     // wire carries, while on.
     void SetNoise(bool on);
-    // Traffic of the nodes among themselves, without the host asking: every
-    // period the next node of the model in turn (round robin) sends its
-    // announcement to the host, once the wire is free. A period shorter
+    // Traffic of the nodes without the host asking: every period the next
+    // node of the model in turn (round robin) broadcasts its announcement,
+    // once the wire is free. A period shorter
     // than a frame's wire time (11 bytes, 25.2 ms at 4800 baud) keeps the
     // wire full: about 40 frames a second. Zero (the default) stops it.
     void SetChatter(std::chrono::microseconds period);
+
+    // The adapter unplugged: from now on reads say the line hung up and
+    // writes fail, as a host's port does.
+    void HangUp() { hungUp_ = true; }
 
     // Everything that crosses the bus, with the time its last bit left the
     // wire: the echo (or the host's own bytes when nothing is echoed), the
@@ -88,13 +92,13 @@ public:
     // Makes this line the link's open port (the link's line seam and an
     // adopted port named kLineName, no real descriptor behind it), echo
     // expected when the adapter echoes exactly. Closes the link's earlier
-    // port.
+    // port. The link's own close (BRENNIC_Close) or open of another port
+    // ends the attachment as Detach does.
     void Attach();
-    // Closes the link's port and gives the link the host's line back. A
-    // port opened on the host after Attach belongs to the host: open real
-    // ports only after Detach.
+    // Closes the link's port and gives the link the host's line back; a
+    // port the link opened after Attach is left open.
     void Detach();
-    bool Attached() const { return attached_; }
+    bool Attached() const { return attached_ && &CurrentLineIo() == this; }
 
     // Time passed on this line's clock since it was made.
     Clock::duration Elapsed() { return Now() - start_; }
@@ -148,6 +152,7 @@ private:
     std::function<Bytes(const Bytes&)> answerTransform_;
     Tap tap_;
     bool attached_ = false;
+    bool hungUp_ = false;
 
     Clock::time_point start_;
     Clock::time_point virtualNow_;
