@@ -238,12 +238,14 @@ class SigrokResynchronises(unittest.TestCase):
 
     def test_a_framing_error_has_its_row(self):
         frames = ['BF F4 FF FE FF FF FD FF FF 08 A9', '9F F4 DF C3 D4 E5 01 00 00 04 EF']
-        lines = self.annotations(frames, 'frame:framing-error:garbage', '--framing-error', '1:3')
-        # Without its stop bit the UART misses the next start bit and loses
-        # a byte: the first frame is a stretch, the next one is found.
-        self.assertEqual(lines[0], 'Framing error: no stop bit')
-        self.assertTrue(lines[1].startswith('Not a frame: 10 byte(s): BF F4 FF'), lines)
-        self.assertEqual(lines[2:], ['POST_NODE_ADDR  1A2B3C -> FFFFFE'])
+        lines = self.annotations(frames, 'frame:framing-error:garbage:line-error', '--framing-error', '1:3')
+        # The byte without its stop bit ends the first frame; the UART then
+        # misses the next start bit and reads a byte out of step, with a
+        # parity error: two line errors in a row, one record. The rest is a
+        # stretch, the next frame is found.
+        self.assertEqual(lines, ['Framing error: no stop bit', 'Not a frame: 2 byte(s): BF F4',
+                                 'Line error: 2 byte(s) with a parity or framing error: FF FD',
+                                 'Not a frame: 6 byte(s): FF FD FF FF 08 A9', 'POST_NODE_ADDR  1A2B3C -> FFFFFE'])
 
 
 if __name__ == '__main__':
