@@ -12,6 +12,7 @@
 // raised the flag, and the mark goes on the last byte read; a break takes
 // the place of the 00 the UART reads for it, or comes after the bytes.
 #include "line_io.h"
+#include "line_marks.h"
 
 #include <io.h>
 #include <windows.h>
@@ -29,7 +30,6 @@ namespace {
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 constexpr DWORD kLineErrorFlags = CE_FRAME | CE_RXPARITY;
-constexpr std::uint8_t kMark = 0xFF;
 
 class WindowsLineIo final : public LineIo {
 public:
@@ -133,21 +133,7 @@ private:
         const bool lineBreak = (errors_ & CE_BREAK) != 0;
         const bool byteError = (errors_ & kLineErrorFlags) != 0 && !raw.empty();
         if (lineBreak || byteError) errors_ = 0;
-        bool breakMarked = false;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            const std::uint8_t byte = raw[i];
-            const bool last = i + 1 == raw.size();
-            if (last && lineBreak && byte == 0x00) {
-                marked_.insert(marked_.end(), {kMark, 0x00, 0x00});
-                breakMarked = true;
-            } else if (last && byteError) {
-                marked_.insert(marked_.end(), {kMark, 0x00, byte});
-            } else {
-                marked_.push_back(byte);
-                if (byte == kMark) marked_.push_back(kMark);
-            }
-        }
-        if (lineBreak && !breakMarked) marked_.insert(marked_.end(), {kMark, 0x00, 0x00});
+        MarkBytesRead(raw.data(), raw.size(), lineBreak, byteError, marked_);
     }
 
     int markedFd_ = -1;
