@@ -22,7 +22,7 @@ import termios
 import time
 import unittest
 
-from bus_capture import hex_text, stop
+from bus_capture import hex_text, sigrok_annotations, stop
 
 TOOL = os.environ['BRENNIC_TOOL']
 
@@ -148,16 +148,9 @@ class HeldLowTrace(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def annotations(self, *vcd_args):
-        vcd = os.path.join(self.dir, 'line.vcd')
-        made = run([TOOL, 'line-vcd', '-o', vcd] + list(vcd_args) + ['-'],
-                   input=hex_text(REQUEST) + '\n' + hex_text(ANNOUNCE) + '\n')
-        self.assertEqual(made.returncode, 0, made.stderr)
-        result = run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
-                      '-A', 'brennic=frame:garbage:bad-checksum:line-error:break'],
-                     env=dict(os.environ, SIGROKDECODE_DIR=self.decoders))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertNotIn('Traceback', result.stderr)
-        return [line.split(': ', 1)[1] for line in result.stdout.splitlines()]
+        return sigrok_annotations(TOOL, self.decoders, os.path.join(self.dir, 'line.vcd'),
+                                  [hex_text(REQUEST), hex_text(ANNOUNCE)],
+                                  'frame:garbage:bad-checksum:line-error:break', vcd_args)
 
     def test_a_line_held_low_is_a_break_and_no_frame(self):
         # 31 byte times low between the two frames: the UART reads a 00

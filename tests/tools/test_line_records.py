@@ -17,7 +17,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
-from bus_capture import hex_text, monitor_on_tap
+from bus_capture import hex_text, monitor_on_tap, sigrok_annotations
 
 TOOL = os.environ['BRENNIC_TOOL']
 SIM = os.environ['BRENNIC_SIM']
@@ -213,14 +213,7 @@ class SigrokResynchronises(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def annotations(self, frames, classes, *vcd_args):
-        vcd = os.path.join(self.dir, 'line.vcd')
-        made = run([TOOL, 'line-vcd', '-o', vcd] + list(vcd_args) + ['-'], input='\n'.join(frames) + '\n')
-        self.assertEqual(made.returncode, 0, made.stderr)
-        result = run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
-                      '-A', 'brennic=' + classes], env=dict(os.environ, SIGROKDECODE_DIR=self.decoders))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertNotIn('Traceback', result.stderr)
-        return [line.split(': ', 1)[1] for line in result.stdout.splitlines()]
+        return sigrok_annotations(TOOL, self.decoders, os.path.join(self.dir, 'line.vcd'), frames, classes, vcd_args)
 
     def test_a_frame_after_two_noise_bytes_is_found(self):
         lines = self.annotations(['00 E0 9F F4 DF C3 D4 E5 01 00 00 04 EF'], 'frame:garbage:bad-checksum')
