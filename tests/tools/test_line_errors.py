@@ -163,6 +163,22 @@ class HeldLowTrace(unittest.TestCase):
             'GET_NODE_ADDR  000001 -> 000002', 'Not a frame: 5 byte(s): 9F F4 DF C3 D4',
             'Line error: 1 byte(s) with a parity or framing error: E5', 'Not a frame: 5 byte(s): 01 00 00 04 EF'])
 
+    def test_a_pulse_too_short_for_a_start_bit_is_no_byte(self):
+        # A quarter of a bit low, in the silence before the frame: the UART
+        # reports a false start bit and no byte.
+        vcd = os.path.join(self.dir, 'glitch.vcd')
+        run([TOOL, 'line-vcd', '-o', vcd, hex_text(REQUEST)]).check_returncode()
+        with open(vcd) as f:
+            trace = f.read()
+        start = trace.index('$end\n', trace.index('$dumpvars')) + len('$end\n')
+        with open(vcd, 'w') as f:
+            f.write(trace[:start] + '#5000\n0!\n#5050\n1!\n' + trace[start:])
+        result = run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
+                      '-A', 'brennic=frame:garbage:line-error'], env=dict(os.environ, SIGROKDECODE_DIR=self.decoders))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([line.split(': ', 1)[1] for line in result.stdout.splitlines()],
+                         ['GET_NODE_ADDR  000001 -> 000002'])
+
     def test_line_vcd_refuses_a_break_it_cannot_draw(self):
         for value in ('0:11', '2', '1:0', '1:1000001'):
             result = run([TOOL, 'line-vcd', '--break', value, 'BF F4'])

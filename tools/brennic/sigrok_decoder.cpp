@@ -111,6 +111,7 @@ class Decoder(srd.Decoder):
         self.pending = []  # (byte, ss, es) not yet cut into records
         self.silences = []  # positions in pending that a silence precedes
         self.event = None  # (kind, [(byte, ss, es)]): line errors or breaks being gathered
+        self.false_start = False
 
     def start(self):
         self.out_ann = self.register(srd.OUTPUT_ANN)
@@ -131,7 +132,13 @@ class Decoder(srd.Decoder):
         ptype, rxtx, pdata = data
         if rxtx != 0:
             return
-        if ptype == 'PARITY ERROR':
+        if ptype == 'INVALID STARTBIT':
+            # A pulse too short for a start bit: the UART reads no byte, and
+            # the FRAME it reports next holds the last byte again.
+            self.false_start = True
+        elif ptype == 'FRAME' and self.false_start:
+            self.false_start = False
+        elif ptype == 'PARITY ERROR':
             self.put_text(ss, es, 5, ['Parity error', 'PE'])
         elif ptype == 'INVALID STOPBIT':
             self.put_text(ss, es, 7, ['Framing error: no stop bit', 'Framing error', 'FE'])
