@@ -34,7 +34,9 @@ bool LinkMarksLineErrors();
 
 // Makes fd the open port without configuring it, with the given echo
 // setting: the way tests and fuzzing put a scripted line under the link.
-void LinkAdoptLine(int fd, const std::string& name, bool echoExpected);
+// Without ownsLine, fd is a token that closing the port leaves alone (a
+// line in memory, behind SetLineIo, with no descriptor of the host).
+void LinkAdoptLine(int fd, const std::string& name, bool echoExpected, bool ownsLine = true);
 
 bool LinkEchoExpected();
 bool LinkVirtualMode();

@@ -28,7 +28,10 @@ public:
     bool MarksLineErrors() const { return fd_ >= 0 && marksLineErrors_; }
     // Takes over a descriptor that is already open, without touching its
     // settings: for lines that are not ttys (a scripted line in tests).
-    void Adopt(int fd, const std::string& path);
+    // Without owned, fd is only a token for a line that lives above the
+    // host (an in-memory bus): closing or purging the port never reaches
+    // the host with it.
+    void Adopt(int fd, const std::string& path, bool owned = true);
     // False when nothing was open or the host reported an error on close.
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -52,8 +55,15 @@ public:
 private:
     bool Fail(const char* step, int error);
     bool Configure();
+    // Lets go of a line the port does not own: nothing of it is the host's.
+    bool ForgetLine() {
+        fd_ = -1;
+        ownsFd_ = true;
+        return true;
+    }
 
     int fd_ = -1;
+    bool ownsFd_ = true;
     bool marksLineErrors_ = false;
     std::string path_;
     std::string lastError_;

@@ -61,6 +61,7 @@ bool SerialPort::Fail(const char* step, int error) {
 
 bool SerialPort::Open(const std::string& path, bool markLineErrors) {
     Close();
+    ownsFd_ = true;
     path_ = path;
     marksLineErrors_ = markLineErrors;
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -115,6 +116,7 @@ bool SerialPort::Configure() {
 
 bool SerialPort::Close() {
     if (fd_ < 0) return false;
+    if (!ownsFd_) return ForgetLine();
     ::ioctl(fd_, TIOCNXCL);  // the flag outlives our descriptor if others hold the tty
     const int result = ::close(fd_);
     fd_ = -1;
@@ -123,7 +125,7 @@ bool SerialPort::Close() {
 }
 
 void SerialPort::Purge() {
-    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+    if (fd_ >= 0 && ownsFd_) ::tcflush(fd_, TCIOFLUSH);
 }
 
 std::string SerialDevicePath(const std::string& name) {

@@ -38,9 +38,10 @@ int WriteLimitMs(std::size_t count) {
 
 SerialPort::~SerialPort() { Close(); }
 
-void SerialPort::Adopt(int fd, const std::string& path) {
+void SerialPort::Adopt(int fd, const std::string& path, bool owned) {
     Close();
     fd_ = fd;
+    ownsFd_ = owned;
     marksLineErrors_ = false;
     path_ = path;
     lastError_.clear();

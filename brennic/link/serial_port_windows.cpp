@@ -78,6 +78,7 @@ bool SerialPort::Fail(const char* step, int error) {
 bool SerialPort::Open(const std::string& path, bool markLineErrors) {
     Close();
     marksLineErrors_ = markLineErrors;
+    ownsFd_ = true;
     path_ = path;
     // No sharing: a port another program holds fails here, untouched.
     const HANDLE port = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -129,6 +130,7 @@ bool SerialPort::Configure() {
 bool SerialPort::Close() {
     if (fd_ < 0) return false;
     MarkCommErrors(-1);
+    if (!ownsFd_) return ForgetLine();
     const int result = ::_close(fd_);
     fd_ = -1;
     if (result != 0) lastError_ = "closing " + path_ + ": " + SystemMessage(::GetLastError());
@@ -136,7 +138,7 @@ bool SerialPort::Close() {
 }
 
 void SerialPort::Purge() {
-    if (fd_ >= 0) ::PurgeComm(HandleOf(fd_), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    if (fd_ >= 0 && ownsFd_) ::PurgeComm(HandleOf(fd_), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
 }
 
 std::string SerialDevicePath(const std::string& name) {

@@ -10,11 +10,11 @@
 #include "commands.h"
 #include "option_table.h"
 #include "host.h"
-#include "line_event_capture.h"
 #include "line_framer.h"
 #include "link/line_marks.h"
 #include "link/serial_link.h"
 #include "monitor_report.h"
+#include "capture_replay.h"
 #include "pcap_reader.h"
 #include "pcap_writer.h"
 #include "reception_record.h"
@@ -188,12 +188,7 @@ ListenEnd Listen(long limit, LineFramer& framer, MonitorReport& report, std::str
     return ListenEnd::kStopped;
 }
 
-// The records hold every byte the line carried (frames and skipped
-// stretches alike), each stamped with its first byte, so framing them as
-// one stream, with a silence where each record begins, reads them as the
-// live monitor did; records cut differently by another program still give
-// their frames. A record's later bytes are taken to follow at the line's
-// pace: the capture gives their time no other way.
+// The capture's records go through the live monitor's framing again.
 int Replay(const MonitorOptions& options) {
     PcapReader capture;
     std::string error;
@@ -202,7 +197,6 @@ int Replay(const MonitorOptions& options) {
     report.SetJson(options.json);
     LineFramer framer;
     PcapRecord record;
-    std::vector<LineUnit> units;
     bool readFailed = false;
     auto counted = [&] { return options.limit >= 0 && report.Counts().frames >= options.limit; };
     while (!counted()) {
@@ -210,21 +204,7 @@ int Replay(const MonitorOptions& options) {
             readFailed = !error.empty();
             break;
         }
-        // The monitor cut its records where they are.
-        framer.MarkSilence();
-        // A line error or break record holds units of its own kind; the
-        // others hold the bytes as they came.
-        const bool lineEvent = ReadCapturedLineEvent(record.bytes, units);
-        const std::size_t count = lineEvent ? units.size() : record.bytes.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int64_t micros =
-                record.microsecondsSinceEpoch + static_cast<std::int64_t>(i) * LineFramer::kByteMicros;
-            if (lineEvent) {
-                framer.Feed(&units[i], 1, micros);
-            } else {
-                framer.Feed(&record.bytes[i], 1, micros);
-            }
-        }
+        FeedCaptureRecord(framer, record);
         if (!Deliver(framer, options.limit, report, error)) return Fail(kFailure, error);
     }
     if (!counted()) {
