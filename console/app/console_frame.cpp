@@ -22,6 +22,7 @@
 #include "link/serial_port.h"
 #include "log_view.h"
 #include "nodes_panel.h"
+#include "pcap_writer.h"
 #include "program_folder.h"
 #include "program_icon.h"
 #include "record_text.h"

@@ -50,6 +50,8 @@ public:
     ComposePanel& Compose() { return *compose_; }
     LogView& Log() { return *log_; }
     bool Connected() const { return connected_; }
+    // True while the worker has a request queued or in hand.
+    bool Busy() const { return worker_->Busy(); }
     // Takes what the worker produced now (the timer does it otherwise).
     void DrainWorker();
 

@@ -74,9 +74,8 @@ bool BusLine::Pump(int ms, std::string& error) {
                 Flush();
                 return false;
             }
-            // A whole wait without a byte is a silence: nothing pending can
-            // still grow into a frame.
-            if (wait > 0) {
+            // A silence: nothing pending can still grow into a frame.
+            if (NowMicros() - lastByteMicros_ > cli::LineFramer::kSilenceMicros) {
                 framer_.Flush();
                 Deliver();
             }
@@ -90,6 +89,7 @@ bool BusLine::Pump(int ms, std::string& error) {
             const auto before = static_cast<std::int64_t>(got - 1 - i) * cli::LineFramer::kByteMicros;
             framer_.Feed(&bytes[i], 1, now - before);
         }
+        lastByteMicros_ = now;
         Deliver();
         if (CurrentLineIo().Now() >= deadline) return true;
     }

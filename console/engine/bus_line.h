@@ -60,6 +60,7 @@ private:
     cli::LineFramer framer_;
     RecordHandler handler_;
     std::int64_t epochMicrosAtOpen_ = 0;
+    std::int64_t lastByteMicros_ = 0;
     LineIo::Clock::time_point lineTimeAtOpen_ {};
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "bus_line.h"
+#include "record_store.h"
 #include "codec/frame.h"
 #include "link/line_io.h"
 #include "link/node_list.h"

@@ -30,14 +30,14 @@ struct Gathered {
     template <typename Condition>
     bool Until(BusWorker& worker, Condition condition, int timeoutMs = 20000) {
         const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        std::vector<SessionRecord> records;
-        std::vector<SessionEvent> events;
+        std::vector<SessionRecord> newRecords;
+        std::vector<SessionEvent> newEvents;
         while (!condition(*this)) {
             if (Clock::now() > limit) return false;
             worker.WaitForOutput(100);
-            worker.TakeOutput(records, events);
-            this->records.insert(this->records.end(), records.begin(), records.end());
-            this->events.insert(this->events.end(), events.begin(), events.end());
+            worker.TakeOutput(newRecords, newEvents);
+            records.insert(records.end(), newRecords.begin(), newRecords.end());
+            events.insert(events.end(), newEvents.begin(), newEvents.end());
         }
         return true;
     }

@@ -124,7 +124,7 @@ TEST_F(ConsoleWindow, FindsTheNodesComposesForOneAndShowsTheExchange) {
     EXPECT_FALSE(frame_->Log().SelectedText().empty());
 }
 
-TEST_F(ConsoleWindow, CorruptRepliesAreColouredBadRecordsAndASilentNodeGivesNoReply) {
+TEST_F(ConsoleWindow, CorruptRepliesAreColouredBadRecords) {
     Open();
     sim::Faults faults;
     faults.corruptReplies = true;
@@ -151,8 +151,12 @@ TEST_F(ConsoleWindow, OpensACaptureAndFollowsTheNewestRowOnlyFromTheBottom) {
         sim::Faults faults;
         faults.corruptReplies = true;
         ConnectSimulated(faults);
-        frame_->Discover();
-        ASSERT_TRUE(RunUntil([this] { return RowsOfKind("bad checksum") >= 4; }));
+        // More rows than the window shows at once.
+        for (std::size_t round = 1; round <= 4; ++round) {
+            frame_->Discover();
+            ASSERT_TRUE(RunUntil([&] { return RowsOfKind("bad checksum") >= 4 * round; }));
+            ASSERT_TRUE(RunUntil([&] { return frame_->Nodes().Nodes().empty() && !frame_->Busy(); }));
+        }
         std::string error;
         ASSERT_TRUE(SaveCapture(path, frame_->Records(), false, error)) << error;
         frame_->Destroy();
