@@ -14,6 +14,7 @@
 #define BRENNIC_TOOLS_LINE_EVENT_CAPTURE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "line_framer.h"
@@ -29,8 +30,18 @@ inline bool IsLineEvent(LineRecord::Kind kind) {
     return kind == LineRecord::kLineError || kind == LineRecord::kBreak;
 }
 
+// "1 byte(s) with a parity or framing error: E5", "the line held low (31
+// times)": what a line error or break record holds.
+std::string LineEventDetail(const LineRecord& record);
+// "line error, ...", "break, ...": the monitor's words, and the Info column
+// of the generated dissector (lua_dissector.cpp).
+std::string LineEventText(const LineRecord& record);
+
 // A line error or break record in the capture's form.
 std::vector<std::uint8_t> CapturedLineEvent(const LineRecord& record);
+// What a capture holds of any record: its bytes, or the form above (made
+// in scratch) for a line error or break.
+const std::vector<std::uint8_t>& CaptureBytes(const LineRecord& record, std::vector<std::uint8_t>& scratch);
 // The units of a captured record in that form; false (units untouched)
 // for any other record.
 bool ReadCapturedLineEvent(const std::vector<std::uint8_t>& captured, std::vector<LineUnit>& units);

@@ -49,23 +49,11 @@ std::string RecordJson(const LineRecord& record, const std::string& wireText, co
            DecodedMessageMembers(message->GetRoot()) + "}";
 }
 
-// As the generated dissector's Info column says it (lua_dissector.cpp).
-std::string LineEventText(const LineRecord& record) {
-    const std::size_t count = record.bytes.size();
-    if (record.kind == LineRecord::kBreak) {
-        return "break, the line held low (" + (count == 1 ? std::string("once") : std::to_string(count) + " times") + ")";
-    }
-    std::string bytes = RenderBytes(record.bytes.data(), count, "## ");
-    if (!bytes.empty()) bytes.pop_back();
-    return "line error, " + std::to_string(count) + " byte(s) with a parity or framing error: " + bytes;
-}
-
 }  // namespace
 
 bool MonitorReport::Report(const LineRecord& record, std::string& error) {
     std::string bytes = RenderBytes(record.bytes.data(), record.bytes.size(), "## ");
     const std::int64_t micros = record.firstMicros;
-    std::vector<std::uint8_t> lineEvent;  // the capture's form of a line error or break
     if (json_) {
         while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
         std::fprintf(lines_, "%s\n", RecordJson(record, bytes, profiles_).c_str());
@@ -86,7 +74,6 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
         if (!json_) std::fprintf(lines_, "%s  !! %s\n", TimeText(micros).c_str(), LineEventText(record).c_str());
         ++(record.kind == LineRecord::kBreak ? counts_.breaks : counts_.lineErrors);
         if (record.kind == LineRecord::kLineError) counts_.skippedBytes += static_cast<long>(record.bytes.size());
-        lineEvent = CapturedLineEvent(record);
     } else {
         counts_.skippedBytes += static_cast<long>(record.bytes.size());
         ++(record.kind == LineRecord::kBadChecksum ? counts_.badChecksums : counts_.garbageStretches);
@@ -97,7 +84,8 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
     }
     // Skipped stretches go into the capture too: it records the line as it
     // was, so that a viewer shows the faults and a replay reports them.
-    if (!pcap_.Write(lineEvent.empty() ? record.bytes : lineEvent, micros, error)) return false;
+    std::vector<std::uint8_t> scratch;
+    if (!pcap_.Write(CaptureBytes(record, scratch), micros, error)) return false;
     return FlushStandardOutput(error);
 }
 
