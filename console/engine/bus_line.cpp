@@ -26,6 +26,7 @@ BusLine::~BusLine() { Close(); }
 bool BusLine::Open(const PortChoice& choice, const std::string& profilesFolder, std::string& error) {
     Close();
     framer_ = cli::LineFramer();
+    marks_ = LineMarkReader();
     if (choice.name == kSimulatedPortName) {
         auto simulated = std::make_unique<InProcessBus>();
         if (!simulated->Start(choice, profilesFolder, port_, error)) return false;
@@ -33,7 +34,8 @@ bool BusLine::Open(const PortChoice& choice, const std::string& profilesFolder, 
         displayName_ = "Simulated bus";
     } else {
         const std::string path = SerialDevicePath(choice.name);
-        if (!port_.Open(path)) {
+        // The host is asked for parity and framing errors and breaks.
+        if (!port_.Open(path, true)) {
             error = port_.LastError();
             return false;
         }
@@ -83,11 +85,18 @@ bool BusLine::Pump(int ms, std::string& error) {
             continue;
         }
         got += port_.Read(bytes + 1, kReadChunk - 1, 0);
-        // Bytes read together arrived one byte time apart, the last just now.
+        // Bytes read together arrived one byte time apart, the last just now;
+        // a marking port gives its marks among them.
         const std::int64_t now = NowMicros();
         for (std::size_t i = 0; i < got; ++i) {
             const auto before = static_cast<std::int64_t>(got - 1 - i) * cli::LineFramer::kByteMicros;
-            framer_.Feed(&bytes[i], 1, now - before);
+            if (port_.MarksLineErrors()) {
+                units_.clear();
+                marks_.Feed(&bytes[i], 1, units_);
+                framer_.Feed(units_.data(), units_.size(), now - before);
+            } else {
+                framer_.Feed(&bytes[i], 1, now - before);
+            }
         }
         lastByteMicros_ = now;
         Deliver();

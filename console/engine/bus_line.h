@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bus_session.h"
 #include "line_framer.h"
 #include "link/line_io.h"
+#include "link/line_marks.h"
 #include "link/serial_port.h"
 
 namespace brennic::console {
@@ -58,6 +60,8 @@ private:
     std::unique_ptr<InProcessBus> simulated_;
     std::string displayName_;
     cli::LineFramer framer_;
+    LineMarkReader marks_;          // of a port that marks line errors
+    std::vector<LineUnit> units_;
     RecordHandler handler_;
     std::int64_t epochMicrosAtOpen_ = 0;
     std::int64_t lastByteMicros_ = 0;

@@ -8,6 +8,7 @@
 #include "codec/frame.h"
 #include "link/line_io.h"
 #include "link/node_list.h"
+#include "line_event_capture.h"
 #include "pcap_writer.h"
 
 namespace brennic::console {
@@ -126,7 +127,8 @@ private:
         if (watcher_) watcher_(out);
         if (capture_) {
             std::string error;
-            if (!pcap_.Write(record.bytes, record.firstMicros, error)) FailCapture(error);
+            std::vector<std::uint8_t> scratch;
+            if (!pcap_.Write(cli::CaptureBytes(record, scratch), record.firstMicros, error)) FailCapture(error);
         }
         worker_.Emit(std::move(out));
     }

@@ -1,6 +1,7 @@
 #include "capture_files.h"
 
 #include "capture_replay.h"
+#include "line_event_capture.h"
 #include "pcap_reader.h"
 #include "pcap_writer.h"
 
@@ -30,7 +31,12 @@ bool SaveCapture(const std::string& path, const RecordStore& store, bool overwri
     if (!writer.Open(path, overwrite, error)) return false;
     for (std::size_t i = 0; i < store.Size(); ++i) {
         if (store.IsExchange(i)) continue;
-        if (!writer.Write(store.Bytes(i), store.At(i).firstMicros, error)) {
+        // Line errors and breaks in the form the monitor captures them.
+        cli::LineRecord record;
+        record.kind = store.KindAt(i);
+        record.bytes = store.Bytes(i);
+        std::vector<std::uint8_t> scratch;
+        if (!writer.Write(cli::CaptureBytes(record, scratch), store.At(i).firstMicros, error)) {
             std::string ignored;
             writer.Close(ignored);
             return false;

@@ -10,6 +10,7 @@
 #include "frame_check.h"
 #include "frame_summary.h"
 #include "host.h"
+#include "line_event_capture.h"
 
 namespace brennic::console {
 namespace {
@@ -133,6 +134,11 @@ RecordColumns RecordRow(const cli::LineRecord& record, const std::int64_t* previ
     case cli::LineRecord::kProbe:
         columns.kind = "probe";
         columns.summary = "a sender checking that the adapter echoes";
+        break;
+    case cli::LineRecord::kLineError:
+    case cli::LineRecord::kBreak:
+        columns.kind = cli::RecordKindText(record.kind);
+        columns.summary = cli::LineEventDetail(record);
         break;
     default:
         columns.kind = cli::RecordKindText(record.kind);

@@ -8,6 +8,7 @@
 #include "frame_summary.h"
 #include "decoded_json.h"
 #include "json_text.h"
+#include "line_event_capture.h"
 #include "standard_output.h"
 
 namespace brennic::cli {
@@ -33,7 +34,8 @@ std::string SecondsText(std::int64_t micros) {
 // {"schema": 2, "time": its first byte, "last": its last byte (seconds since
 // the epoch), "wire": hex, "frame": "good", "profile": the file that read
 // it, "message": ..., "fields": [...]}; a record that is no good frame has
-// "frame": "bad checksum", "garbage" or "probe" and no message. The keys
+// "frame": "bad checksum", "garbage", "probe", "line error" (bytes that came
+// with a parity or framing error) or "break" (a 00 a break) and no message. The keys
 // are described in README.md.
 std::string RecordJson(const LineRecord& record, const std::string& wireText, const std::string& profiles) {
     std::string out = "{" + JsonSchemaMember() + ", \"time\": " + SecondsText(record.firstMicros) +
@@ -68,6 +70,10 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
             std::fprintf(lines_, "%s  -- probe: %s(a sender checking that the adapter echoes)\n", TimeText(micros).c_str(),
                         bytes.c_str());
         }
+    } else if (IsLineEvent(record.kind)) {
+        if (!json_) std::fprintf(lines_, "%s  !! %s\n", TimeText(micros).c_str(), LineEventText(record).c_str());
+        ++(record.kind == LineRecord::kBreak ? counts_.breaks : counts_.lineErrors);
+        if (record.kind == LineRecord::kLineError) counts_.skippedBytes += static_cast<long>(record.bytes.size());
     } else {
         counts_.skippedBytes += static_cast<long>(record.bytes.size());
         ++(record.kind == LineRecord::kBadChecksum ? counts_.badChecksums : counts_.garbageStretches);
@@ -78,16 +84,20 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
     }
     // Skipped stretches go into the capture too: it records the line as it
     // was, so that a viewer shows the faults and a replay reports them.
-    if (!pcap_.Write(record.bytes, micros, error)) return false;
+    std::vector<std::uint8_t> scratch;
+    if (!pcap_.Write(CaptureBytes(record, scratch), micros, error)) return false;
     return FlushStandardOutput(error);
 }
 
 std::string MonitorReport::SummaryLine() const {
-    char text[240];
+    std::string events;
+    if (counts_.lineErrors > 0) events += std::to_string(counts_.lineErrors) + " line error(s), ";
+    if (counts_.breaks > 0) events += std::to_string(counts_.breaks) + " break(s), ";
+    char text[280];
     std::snprintf(text, sizeof text,
-                  "%ld frame(s), %ld error(s): %ld bad checksum(s), %ld garbage stretch(es), %ld byte(s) skipped",
-                  counts_.frames, counts_.badChecksums + counts_.garbageStretches, counts_.badChecksums,
-                  counts_.garbageStretches, counts_.skippedBytes);
+                  "%ld frame(s), %ld error(s): %ld bad checksum(s), %ld garbage stretch(es), %s%ld byte(s) skipped",
+                  counts_.frames, counts_.badChecksums + counts_.garbageStretches + counts_.lineErrors + counts_.breaks,
+                  counts_.badChecksums, counts_.garbageStretches, events.c_str(), counts_.skippedBytes);
     std::string line = text;
     if (counts_.probes > 0) line += "; " + std::to_string(counts_.probes) + " probe(s)";
     return line;
