@@ -18,6 +18,7 @@
 #include "host.h"
 #include "link/serial_port.h"
 #include "option_table.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -122,9 +123,14 @@ bool ParseCount(const std::string& text, long& value) {
 
 void SetProgramName(const char* name) { programName = name; }
 
-void Warn(const std::string& message) { std::fprintf(stderr, "%s: warning: %s\n", programName, message.c_str()); }
+// Standard output may be held in its buffer: what it was given comes first.
+void Warn(const std::string& message) {
+    FlushStandardOutput();
+    std::fprintf(stderr, "%s: warning: %s\n", programName, message.c_str());
+}
 
 int Fail(int code, const std::string& message) {
+    FlushStandardOutput();
     std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     return code;
 }

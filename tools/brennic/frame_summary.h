@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "codec/xml_support.h"
+#include "codec/decoded_message.h"
 
 namespace brennic::cli {
 
@@ -24,18 +25,20 @@ std::string ReadingProfileFile(const std::uint8_t* logical);
 // " (profile of the receiver, node type N)" then, else empty.
 std::string ProfileNote(const std::uint8_t* logical);
 
-// The decoded message of one whole frame in wire form, read with the
-// profiles of the folder as `brennic decode` reads it.
-XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles);
+// Reads one whole frame in wire form with the profiles of the folder, as
+// `brennic decode` reads it, into message (kept from frame to frame).
+void ReadWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles, DecodedMessage& message);
 
-// wire: one whole frame in wire form; profiles: the folder of profiles.
+// Appends the summary of one whole frame in wire form, read into message:
 // UTF-8 (as the tool's JSON and XML are), control characters escaped.
-std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles);
+// scratch: room for the 8-bit text, kept from frame to frame.
+void AppendFrameSummary(std::string& out, const std::vector<std::uint8_t>& wire, const DecodedMessage& message,
+                        std::string& scratch);
 
 // A decoded field value as a person reads it: numbers of a field whose
 // format is "decimal" in decimal, control characters escaped (\x0A, C1
 // too), so that one frame stays one line. 8-bit text, as the value.
-std::string FieldValueText(const std::string& value, const std::string& type, const std::string& format);
+std::string FieldValueText(std::string_view value, std::string_view type, std::string_view format);
 
 }  // namespace brennic::cli
 

@@ -184,6 +184,7 @@ int Replay(const MonitorOptions& options) {
     if (!capture.Open(options.read, error)) return Fail(kFailure, error);
     MonitorReport report(options.profiles);
     report.SetJson(options.json);
+    report.SetFlushEachRecord(false);  // nobody waits for a line: written in blocks
     LineFramer framer;
     PcapRecord record;
     bool readFailed = false;
@@ -205,6 +206,7 @@ int Replay(const MonitorOptions& options) {
         framer.Flush();
         if (!Deliver(framer, options.limit, report, error)) return Fail(kFailure, error);
     }
+    if (!report.FlushLines(error)) return Fail(kFailure, error);
     std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
     if (readFailed) return Fail(kFailure, error);
     return kOk;
