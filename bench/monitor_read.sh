@@ -24,7 +24,7 @@ cpu_seconds() {
     shift
     local TIMEFORMAT='%U %S'
     local times
-    times=$( { time "$@" > "$out" 2> "$work/stderr"; } 2>&1 )
+    times=$( { time "$@" > "$out" 2>&3; } 3>&2 2>&1 )
     echo "$times" | awk '{ printf "%.3f", $1 + $2 }'
 }
 

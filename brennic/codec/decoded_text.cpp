@@ -28,6 +28,9 @@ bool Prepare(const wxXmlNode& node, PreparedElement& element) {
     for (const wxXmlAttribute* a = node.GetAttributes(); a != nullptr; a = a->GetNext()) {
         element.attributes.push_back({written.Unique(AsciiName(a->GetName())), Escaped(a->GetValue()), -1,
                                       NarrowText(a->GetName()), NarrowText(a->GetValue())});
+        if (element.attributes.back().name == "value") {
+            element.valueIndex = static_cast<int>(element.attributes.size() - 1);
+        }
     }
     element.type = XmlAttribute(&node, "type", "8-bits");
     wxString size;
@@ -89,18 +92,16 @@ void AppendChildren(std::string& out, const PreparedElement& element, int depth)
 void AppendField(std::string& out, const PreparedElement& field, const std::optional<std::string>& value) {
     out += '<';
     out += field.name;
-    bool valueWritten = false;
-    for (const auto& a : field.attributes) {
-        if (value && a.name == "value") {
+    for (std::size_t i = 0; i < field.attributes.size(); ++i) {
+        if (value && static_cast<int>(i) == field.valueIndex) {
             out += " value=\"";
             AppendEscapedBytes(out, *value, true);
             out += '"';
-            valueWritten = true;
         } else {
-            AppendAttribute(out, a.name, a.escapedValue);
+            AppendAttribute(out, field.attributes[i].name, field.attributes[i].escapedValue);
         }
     }
-    if (value && !valueWritten) {
+    if (value && field.valueIndex < 0) {
         out += " value=\"";
         AppendEscapedBytes(out, *value, true);
         out += '"';

@@ -29,6 +29,7 @@ struct PreparedElement {
     std::string name;
     std::string nameText;  // 8-bit text of the name
     std::vector<Attribute> attributes;
+    int valueIndex = -1;  // which attribute is "value", if any
     std::vector<PreparedElement> children;
     // As a field: its type, and its size attribute when it has one.
     std::string type;

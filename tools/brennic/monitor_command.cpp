@@ -16,6 +16,7 @@
 #include "pcap_reader.h"
 #include "pcap_writer.h"
 #include "reception_record.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -184,7 +185,9 @@ int Replay(const MonitorOptions& options) {
     if (!capture.Open(options.read, error)) return Fail(kFailure, error);
     MonitorReport report(options.profiles);
     report.SetJson(options.json);
-    report.SetFlushEachRecord(false);  // nobody waits for a line: written in blocks
+    // Nobody waits for a line: written in blocks.
+    UseLargeOutputBuffer();
+    report.SetFlushEachRecord(false);
     LineFramer framer;
     PcapRecord record;
     bool readFailed = false;

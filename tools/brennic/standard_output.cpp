@@ -34,6 +34,8 @@ bool Flushed() {
 
 }  // namespace
 
+void UseLargeOutputBuffer() { std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024); }
+
 bool WriteStandardOutput(const char* bytes, std::size_t count) {
     errno = 0;
     if (std::fwrite(bytes, 1, count, stdout) != count || std::ferror(stdout)) {
