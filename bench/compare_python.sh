@@ -7,6 +7,7 @@
 #   bench/compare_python.sh [BUILD_DIR] [N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/timing.sh"
 build=${1:-$root/build}
 count=${2:-100000}
 tool=$build/bin/brennic
@@ -15,17 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 python3 "$root/bench/python/make_messages.py" "$count" > "$work/messages.txt"
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-
-# "CPU WALL" seconds of one command, its input and output given as files.
-times_of() {
-    local in=$1 out=$2
-    shift 2
-    local TIMEFORMAT='%U %S %R'
-    local times
-    times=$( { time "$@" < "$in" > "$out" 2>&3; } 3>&2 2>&1 )
-    echo "$times" | awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }'
-}
+echo "load before: $(load_average)"
 
 read -r c_encode w_encode < <(times_of "$work/messages.txt" "$work/frames.txt" "$tool" encode --each-line)
 read -r c_decode w_decode < <(times_of "$work/frames.txt" "$work/decoded.txt" "$tool" decode --profiles "$profiles" -)
@@ -33,7 +24,7 @@ read -r p_c_encode p_w_encode < <(times_of "$work/messages.txt" "$work/frames_py
                                            python3 "$root/bench/python/bus_frames.py" encode)
 read -r p_c_decode p_w_decode < <(times_of "$work/frames.txt" "$work/decoded_py.txt" \
                                            python3 "$root/bench/python/bus_frames.py" decode "$profiles")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load after: $(load_average)"
 
 cmp "$work/frames.txt" "$work/frames_py.txt"
 cmp "$work/decoded.txt" "$work/decoded_py.txt"

@@ -8,6 +8,7 @@
 #   bench/monitor_read.sh [BUILD_DIR] [N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/timing.sh"
 build=${1:-$root/build}
 count=${2:-1000000}
 tool=$build/bin/brennic
@@ -16,17 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 python3 "$root/bench/python/make_capture.py" "$count" > "$work/capture.pcap"
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-
-# CPU seconds (user + system) of one command, its output to a file.
-cpu_seconds() {
-    local out=$1
-    shift
-    local TIMEFORMAT='%U %S'
-    local times
-    times=$( { time "$@" > "$out" 2>&3; } 3>&2 2>&1 )
-    echo "$times" | awk '{ printf "%.3f", $1 + $2 }'
-}
+echo "load before: $(load_average)"
 
 codec_us() {
     "$bench" --benchmark_filter='BM_DecodeWithCachedProfiles$' --benchmark_format=csv \
@@ -35,10 +26,10 @@ codec_us() {
 }
 
 codec_before=$(codec_us)
-text_s=$(cpu_seconds "$work/text.txt" "$tool" monitor --read "$work/capture.pcap")
-json_s=$(cpu_seconds "$work/json.txt" "$tool" monitor --read "$work/capture.pcap" --json)
+read -r text_s text_wall < <(times_of /dev/null "$work/text.txt" "$tool" monitor --read "$work/capture.pcap")
+read -r json_s json_wall < <(times_of /dev/null "$work/json.txt" "$tool" monitor --read "$work/capture.pcap" --json)
 codec_after=$(codec_us)
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load after: $(load_average)"
 
 lines=$(wc -l < "$work/text.txt")
 [ "$lines" -eq "$count" ] || { echo "monitor --read gave $lines lines for $count frames" >&2; exit 1; }
@@ -48,7 +39,7 @@ json_us=$(echo "$json_s * 1000000 / $count" | bc -l)
 printf 'frames: %d\n' "$count"
 printf 'codec decode (BM_DecodeWithCachedProfiles, CPU): %.2f us a frame (%.2f before, %.2f after)\n' \
        "$codec" "$codec_before" "$codec_after"
-printf 'monitor --read, text (CPU): %.2f us a frame, %.2f times the codec\n' "$text_us" \
-       "$(echo "$text_us / $codec" | bc -l)"
-printf 'monitor --read --json (CPU): %.2f us a frame, %.2f times the codec\n' "$json_us" \
-       "$(echo "$json_us / $codec" | bc -l)"
+printf 'monitor --read, text (CPU): %.2f us a frame, %.2f times the codec (wall %.1f s)\n' "$text_us" \
+       "$(echo "$text_us / $codec" | bc -l)" "$text_wall"
+printf 'monitor --read --json (CPU): %.2f us a frame, %.2f times the codec (wall %.1f s)\n' "$json_us" \
+       "$(echo "$json_us / $codec" | bc -l)" "$json_wall"

@@ -32,17 +32,15 @@ void ReadRootAttributes(const PreparedMessage* message, const std::array<std::st
 void ReadFieldAttributes(const PreparedElement& field, const std::optional<std::string>& value,
                          DecodedAttributes& out) {
     out.clear();
-    bool valueWritten = false;
     for (std::size_t i = 0; i < field.attributes.size(); ++i) {
         const PreparedElement::Attribute& a = field.attributes[i];
-        if (value && a.text == "value") {
+        if (value && static_cast<int>(i) == field.valueIndex) {
             out.push_back({a.text, *value, static_cast<int>(i), true});
-            valueWritten = true;
         } else {
             out.push_back({a.text, a.value, static_cast<int>(i), false});
         }
     }
-    if (value && !valueWritten) out.push_back({"value", *value, -1, true});
+    if (value && field.valueIndex < 0) out.push_back({"value", *value, -1, true});
 }
 
 }  // namespace

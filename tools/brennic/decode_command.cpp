@@ -37,8 +37,7 @@ const char kHelp[] =
 // frames needs kept from one to the next.
 class FrameDecoder {
 public:
-    explicit FrameDecoder(const std::string& profiles)
-        : profiles_(profiles), standardPath_(profiles + "/" + kStandardProfileFile) {}
+    explicit FrameDecoder(const std::string& profiles) : profiles_(profiles) {}
 
     // Decodes one line's frame; false when it is not a good frame.
     bool Decode(const std::string& text, std::string& out, std::string& error) {
@@ -49,36 +48,25 @@ public:
         std::uint8_t logical[kFrameRecordSize] = {};
         std::copy(wire_.begin(), wire_.end(), logical);
         InvertFrameBody(logical, wire_.size());
-        const char* application = NodeTypeProfileFile(ProfileNodeType(logical));
-        applicationPath_.assign(profiles_).append("/").append(application);
-        WriteDecodedFrameText(logical, applicationPath_, standardPath_, out);
+        // The reading profile serves as both: the decoder picks the one a
+        // standard message or an application message needs.
+        const std::string& profile = profiles_.PathOf(ReadingProfileFile(logical));
+        WriteDecodedFrameText(logical, profile, profile, out);
         if (ReadWithReceiversProfile(logical)) {
             // Said where the reader looks, without changing the message itself.
             const std::size_t newline = out.find('\n');
             const std::size_t at = out.compare(0, 5, "<?xml") == 0 && newline != std::string::npos ? newline + 1 : 0;
-            out.insert(at, std::string("<!-- a request from the host: read with ") + application +
+            out.insert(at, std::string("<!-- a request from the host: read with ") + ReadingProfileFile(logical) +
                                ", the profile of the receiver's node type " +
                                std::to_string(ProfileNodeType(logical)) + " -->\n");
         }
-        WarnOnceIfMissing(IsStandardMessage(logical[0]) ? kStandardProfileFile : application);
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return true;
     }
 
 private:
-    // The file names are the profiles module's own constants: one address
-    // a file.
-    void WarnOnceIfMissing(const char* file) {
-        if (std::find(checked_.begin(), checked_.end(), file) != checked_.end()) return;
-        checked_.push_back(file);
-        WarnIfProfileMissing(profiles_, file);
-    }
-
-    std::string profiles_;
-    std::string standardPath_;
-    std::string applicationPath_;
+    ProfileFolder profiles_;
     std::vector<std::uint8_t> wire_;
-    std::vector<const char*> checked_;
 };
 
 }  // namespace

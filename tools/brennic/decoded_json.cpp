@@ -40,29 +40,31 @@ DecodedJsonWriter::Definition* DecodedJsonWriter::Prepared(const PreparedMessage
     return &definition;
 }
 
-// A member whose value no frame changes is rendered once; one whose name
-// has a number base is rendered every time, as its form depends on the
-// value (a field's own value may stand as text or as a number).
+// A member whose value no frame changes is rendered once, with the
+// separator before it; one whose name has a number base is rendered every
+// time, as its form depends on the value (a field's own value may stand as
+// text or as a number).
 void DecodedJsonWriter::AppendMembers(std::string& out, const DecodedAttributes& attributes, std::string_view extra,
                                       const JsonNumberBases& bases, std::vector<Member>* members) {
     out += '{';
     bool first = true;
     for (const DecodedAttribute& a : attributes) {
-        if (!first) out += ", ";
-        first = false;
         Member* member = members != nullptr && !a.fromFrame && a.definitionIndex >= 0
                              ? &(*members)[static_cast<std::size_t>(a.definitionIndex)]
                              : nullptr;
         if (member != nullptr && !member->known) {
             member->known = true;
-            member->fixed = bases.find(a.name) == bases.end();
+            member->fixed = JsonNumberBase(bases, a.name) == 0;
+            member->text = ", ";
             if (member->fixed) AppendJsonMember(member->text, a, bases);
         }
         if (member != nullptr && member->fixed) {
-            out += member->text;
+            out.append(member->text, first ? 2 : 0, std::string::npos);
         } else {
+            if (!first) out += ", ";
             AppendJsonMember(out, a, bases);
         }
+        first = false;
     }
     if (!extra.empty()) {
         if (!first) out += ", ";

@@ -61,8 +61,8 @@ unsigned ProfileNodeType(const std::uint8_t* logical) {
     return ReadWithReceiversProfile(logical) ? logical[2] & 0x0Fu : logical[2] >> 4;
 }
 
-std::string ReadingProfileFile(const std::uint8_t* logical) {
-    return IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : NodeTypeProfileFile(ProfileNodeType(logical));
+const char* ReadingProfileFile(const std::uint8_t* logical) {
+    return IsStandardMessage(logical[0]) ? kStandardProfileFile : NodeTypeProfileFile(ProfileNodeType(logical));
 }
 
 std::string ProfileNote(const std::uint8_t* logical) {
@@ -70,13 +70,22 @@ std::string ProfileNote(const std::uint8_t* logical) {
     return "  (profile of the receiver, node type " + std::to_string(ProfileNodeType(logical)) + ")";
 }
 
-void ReadWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles, DecodedMessage& message) {
+const std::string& ProfileFolder::PathOf(const char* file) {
+    if (file == file_) return path_;
+    if (std::find(checked_.begin(), checked_.end(), file) == checked_.end()) {
+        checked_.push_back(file);
+        WarnIfProfileMissing(folder_, file);
+    }
+    file_ = file;
+    path_.assign(folder_).append("/").append(file);
+    return path_;
+}
+
+void ReadWireFrame(const std::vector<std::uint8_t>& wire, ProfileFolder& profiles, DecodedMessage& message) {
     std::uint8_t logical[kFrameRecordSize] = {};
     std::copy_n(wire.begin(), std::min(wire.size(), kFrameRecordSize), logical);
     InvertFrameBody(logical, std::min(wire.size(), kFrameRecordSize));
-    const std::string file = ReadingProfileFile(logical);
-    WarnIfProfileMissing(profiles, file);
-    message.Read(logical, FindPreparedMessage(profiles + "/" + file, logical[0]));
+    message.Read(logical, FindPreparedMessage(profiles.PathOf(ReadingProfileFile(logical)), logical[0]));
 }
 
 void AppendFrameSummary(std::string& out, const std::vector<std::uint8_t>& wire, const DecodedMessage& message,

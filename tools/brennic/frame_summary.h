@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codec/decoded_message.h"
@@ -20,14 +21,30 @@ unsigned ProfileNodeType(const std::uint8_t* logical);
 // True when that is not the sender's: the reader is told so.
 bool ReadWithReceiversProfile(const std::uint8_t* logical);
 // The profile file that reads the frame's message: the standard profile's
-// for a standard message, else that of ProfileNodeType.
-std::string ReadingProfileFile(const std::uint8_t* logical);
+// for a standard message, else that of ProfileNodeType. One of the profiles
+// module's own constants, one address a file.
+const char* ReadingProfileFile(const std::uint8_t* logical);
 // " (profile of the receiver, node type N)" then, else empty.
 std::string ProfileNote(const std::uint8_t* logical);
 
+// The profiles of a folder as a stream of frames uses them: the path of a
+// file, and the warning when it is missing or unreadable, said once.
+class ProfileFolder {
+public:
+    explicit ProfileFolder(std::string folder) : folder_(std::move(folder)) {}
+    // folder/file, for a file of ReadingProfileFile; valid until the next call.
+    const std::string& PathOf(const char* file);
+
+private:
+    std::string folder_;
+    const char* file_ = nullptr;  // the one path_ holds
+    std::string path_;
+    std::vector<const char*> checked_;
+};
+
 // Reads one whole frame in wire form with the profiles of the folder, as
 // `brennic decode` reads it, into message (kept from frame to frame).
-void ReadWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles, DecodedMessage& message);
+void ReadWireFrame(const std::vector<std::uint8_t>& wire, ProfileFolder& profiles, DecodedMessage& message);
 
 // Appends the summary of one whole frame in wire form, read into message:
 // UTF-8 (as the tool's JSON and XML are), control characters escaped.

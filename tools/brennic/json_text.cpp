@@ -1,8 +1,6 @@
 #include "json_text.h"
 
 #include <cstdio>
-#include <utility>
-#include <vector>
 
 #include "codec/numbers.h"
 #include "codec/xml_support.h"
@@ -59,10 +57,16 @@ std::string JsonAttributes(const wxXmlNode* element, const std::string& extra,
     return out;
 }
 
+int JsonNumberBase(const JsonNumberBases& numberBases, std::string_view name) {
+    for (const auto& [named, base] : numberBases) {
+        if (named == name) return base;
+    }
+    return 0;
+}
+
 void AppendJsonMember(std::string& out, const DecodedAttribute& attribute, const JsonNumberBases& numberBases) {
-    const auto base = numberBases.find(attribute.name);
-    const UnsignedReading number =
-        base == numberBases.end() ? UnsignedReading {} : ReadUnsigned(attribute.value, base->second);
+    const int base = JsonNumberBase(numberBases, attribute.name);
+    const UnsignedReading number = base == 0 ? UnsignedReading {} : ReadUnsigned(attribute.value, base);
     AppendJsonString(out, attribute.name);
     out += ": ";
     if (number.IsNumber()) {

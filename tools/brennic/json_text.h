@@ -2,10 +2,11 @@
 #ifndef BRENNIC_TOOLS_JSON_TEXT_H
 #define BRENNIC_TOOLS_JSON_TEXT_H
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <wx/xml/xml.h>
 
@@ -29,7 +30,10 @@ std::string JsonAttributes(const wxXmlNode* element, const std::string& extra,
 
 // The same of a decoded message's attributes, appended to out; one of
 // them alone ("name": value) with AppendJsonMember.
-using JsonNumberBases = std::map<std::string, int, std::less<>>;
+// Few names, looked for many times a line: a list, compared by size first.
+using JsonNumberBases = std::vector<std::pair<std::string, int>>;
+// The base of the attribute name in numberBases, 0 for none.
+int JsonNumberBase(const JsonNumberBases& numberBases, std::string_view name);
 void AppendJsonAttributes(std::string& out, const DecodedAttributes& attributes, std::string_view extra = {},
                           const JsonNumberBases& numberBases = {});
 void AppendJsonMember(std::string& out, const DecodedAttribute& attribute, const JsonNumberBases& numberBases);

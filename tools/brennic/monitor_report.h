@@ -11,6 +11,7 @@
 
 #include "codec/decoded_message.h"
 #include "decoded_json.h"
+#include "frame_summary.h"
 #include "line_framer.h"
 #include "pcap_writer.h"
 
@@ -55,7 +56,7 @@ private:
     void AppendTime(std::string& out, std::int64_t micros);
     void AppendRecordJson(std::string& out, const LineRecord& record, std::string_view wireText);
 
-    std::string profiles_;
+    ProfileFolder profiles_;
     bool json_ = false;
     bool flushEachRecord_ = true;
     // Kept from record to record, so that a record allocates little.
