@@ -1,5 +1,6 @@
 #include "decoded_text.h"
 
+#include <atomic>
 #include <optional>
 
 #include "decoded_values.h"
@@ -18,22 +19,33 @@ std::string Escaped(const wxString& text) {
     return out;
 }
 
+// Prepares every element, also past text or comments; false when there
+// were any.
 bool Prepare(const wxXmlNode& node, PreparedElement& element) {
     element.name = AsciiName(node.GetName());
+    element.nameText = NarrowText(node.GetName());
     AttributeNames written;
     for (const wxXmlAttribute* a = node.GetAttributes(); a != nullptr; a = a->GetNext()) {
-        element.attributes.push_back({written.Unique(AsciiName(a->GetName())), Escaped(a->GetValue()), -1});
+        element.attributes.push_back({written.Unique(AsciiName(a->GetName())), Escaped(a->GetValue()), -1,
+                                      NarrowText(a->GetName()), NarrowText(a->GetValue())});
+        if (element.attributes.back().name == "value") {
+            element.valueIndex = static_cast<int>(element.attributes.size() - 1);
+        }
     }
     element.type = XmlAttribute(&node, "type", "8-bits");
     wxString size;
     element.hasSize = node.GetAttribute(wxS("size"), &size);
     element.size = NarrowText(size);
+    bool onlyElements = true;
     for (const wxXmlNode* child = node.GetChildren(); child != nullptr; child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE) return false;
+        if (child->GetType() != wxXML_ELEMENT_NODE) {
+            onlyElements = false;
+            continue;
+        }
         element.children.emplace_back();
-        if (!Prepare(*child, element.children.back())) return false;
+        onlyElements = Prepare(*child, element.children.back()) && onlyElements;
     }
-    return true;
+    return onlyElements;
 }
 
 void AppendAttribute(std::string& out, const std::string& name, const std::string& escapedValue) {
@@ -80,18 +92,16 @@ void AppendChildren(std::string& out, const PreparedElement& element, int depth)
 void AppendField(std::string& out, const PreparedElement& field, const std::optional<std::string>& value) {
     out += '<';
     out += field.name;
-    bool valueWritten = false;
-    for (const auto& a : field.attributes) {
-        if (value && a.name == "value") {
+    for (std::size_t i = 0; i < field.attributes.size(); ++i) {
+        if (value && static_cast<int>(i) == field.valueIndex) {
             out += " value=\"";
             AppendEscapedBytes(out, *value, true);
             out += '"';
-            valueWritten = true;
         } else {
-            AppendAttribute(out, a.name, a.escapedValue);
+            AppendAttribute(out, field.attributes[i].name, field.attributes[i].escapedValue);
         }
     }
-    if (value && !valueWritten) {
+    if (value && field.valueIndex < 0) {
         out += " value=\"";
         AppendEscapedBytes(out, *value, true);
         out += '"';
@@ -101,8 +111,17 @@ void AppendField(std::string& out, const PreparedElement& field, const std::opti
 
 }  // namespace
 
+const PreparedElement::Attribute* PreparedElement::Find(std::string_view wanted) const {
+    for (const Attribute& a : attributes) {
+        if (a.text == wanted) return &a;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<const PreparedMessage> PrepareMessage(const wxXmlNode& definition) {
+    static std::atomic<std::uint64_t> preparations{0};
     auto message = std::make_unique<PreparedMessage>();
+    message->serial = ++preparations;
     message->writable = Prepare(definition, message->root);
     for (PreparedElement::Attribute& attribute : message->root.attributes) {
         attribute.headerIndex = HeaderAttributeIndex(attribute.name);

@@ -1,16 +1,17 @@
 #include "decoded_values.h"
 
-#include <cstdio>
-
 #include "frame.h"
 #include "numbers.h"
 
 namespace brennic {
 namespace {
 
-std::string Hex(const char* format, unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
+// value as `digits` upper-case hex digits (what "%0NX" gives for a value
+// that fits; the header fields always fit their digits).
+std::string Hex(unsigned value, int digits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits; i-- > 0; value >>= 4u) text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
     return text;
 }
 
@@ -27,16 +28,16 @@ void AppendCharacter(std::string& text, unsigned code) {
 const char* const kHeaderAttributeNames[kHeaderAttributeCount] = {
     "ack", "ext", "len", "sourcenodetype", "destinationnodetype", "sourceaddress", "destinationaddress"};
 
-std::string MessageIdText(const std::uint8_t* frame) { return Hex("%02X", frame[0]); }
+std::string MessageIdText(const std::uint8_t* frame) { return Hex(frame[0], 2); }
 
 std::array<std::string, kHeaderAttributeCount> HeaderAttributeTexts(const std::uint8_t* frame) {
-    return {Hex("%1X", frame[1] >> 7u),
-            Hex("%1X", (frame[1] >> 5u) & 3u),
-            Hex("%02X", frame[1] & 0x1Fu),
-            Hex("%1X", frame[2] >> 4u),
-            Hex("%1X", frame[2] & 0x0Fu),
-            Hex("%06X", static_cast<unsigned>(frame[5] << 16 | frame[4] << 8 | frame[3])),
-            Hex("%06X", static_cast<unsigned>(frame[8] << 16 | frame[7] << 8 | frame[6]))};
+    return {Hex(frame[1] >> 7u, 1),
+            Hex((frame[1] >> 5u) & 3u, 1),
+            Hex(frame[1] & 0x1Fu, 2),
+            Hex(frame[2] >> 4u, 1),
+            Hex(frame[2] & 0x0Fu, 1),
+            Hex(static_cast<unsigned>(frame[5] << 16 | frame[4] << 8 | frame[3]), 6),
+            Hex(static_cast<unsigned>(frame[8] << 16 | frame[7] << 8 | frame[6]), 6)};
 }
 
 int HeaderAttributeIndex(std::string_view name) {
@@ -78,7 +79,7 @@ std::optional<std::string> ParameterReader::Next(std::string_view type, std::opt
     if (IsNumberType(type)) {
         if (Fits(width)) {
             value.emplace();
-            for (auto i = static_cast<unsigned>(width); i-- > 0;) value->append(Hex("%02X", Byte(i)));
+            for (auto i = static_cast<unsigned>(width); i-- > 0;) value->append(Hex(Byte(i), 2));
         }
     } else if (type == "char") {
         if (Fits(1)) {

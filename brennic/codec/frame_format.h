@@ -5,6 +5,8 @@
 #ifndef BRENNIC_CODEC_FRAME_FORMAT_H
 #define BRENNIC_CODEC_FRAME_FORMAT_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,8 @@ namespace brennic {
 // rawFrame: the text of the last frame sent or read, three characters a
 // byte ("BF F4 ... "); a trailing partial group is dropped.
 std::string RenderFrameText(std::string_view rawFrame, std::string_view format);
+// The same of the bytes themselves.
+std::string RenderFrameBytes(const std::uint8_t* bytes, std::size_t count, std::string_view format);
 
 }  // namespace brennic
 

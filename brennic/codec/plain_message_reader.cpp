@@ -61,13 +61,14 @@ private:
         if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) return false;
         const char quote = text_[pos_++];
         while (pos_ < text_.size() && text_[pos_] != quote) {
-            const char c = text_[pos_];
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F || c == '<') return false;
-            if (c != '&') {
-                value += c;
-                ++pos_;
-                continue;
+            // A run of plain characters, taken whole.
+            const std::size_t run = pos_;
+            for (; pos_ < text_.size() && text_[pos_] != quote && text_[pos_] != '&'; ++pos_) {
+                const auto c = static_cast<unsigned char>(text_[pos_]);
+                if (c < 0x20 || c >= 0x7F || c == '<') return false;
             }
+            value.append(text_.substr(run, pos_ - run));
+            if (pos_ >= text_.size() || text_[pos_] == quote) break;
             static const struct { std::string_view entity; char c; } kEntities[] = {
                 {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
             bool known = false;
@@ -100,7 +101,10 @@ private:
         ++pos_;
         std::string_view name;
         if (!Name(name)) return false;
-        std::vector<Attribute> attributes;
+        // One list for every element: each is done with it before its
+        // children are read, and its room is kept from element to element.
+        std::vector<Attribute>& attributes = attributes_;
+        attributes.clear();
         for (;;) {
             const std::size_t before = pos_;
             SkipBlanks();
@@ -157,6 +161,7 @@ private:
     std::size_t pos_ = 0;
     bool rootIsMessage_ = false;
     FrameBuilder builder_;
+    std::vector<Attribute> attributes_;
 };
 
 }  // namespace

@@ -32,6 +32,10 @@ std::optional<VondraV3Frame::Record> EncodeText(const char* text);
 // the given profile paths.
 std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
                             const std::string& standardProfile);
+// The same into text (what it held replaced), so that a stream of frames
+// reuses one buffer.
+void WriteDecodedFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
+                           const std::string& standardProfile, std::string& text);
 
 }  // namespace brennic
 

@@ -50,15 +50,22 @@ std::optional<VondraV3Frame::Record> EncodeText(const char* text) {
     return VondraV3Frame(*document).GetFrame();
 }
 
-std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
-                            const std::string& standardProfile) {
+void WriteDecodedFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
+                           const std::string& standardProfile, std::string& text) {
     const std::string& profile = IsStandardMessage(frame[0]) ? standardProfile : applicationProfile;
-    std::string text;
-    if (WriteDecodedText(frame, FindPreparedMessage(profile, frame[0]), text)) return text;
+    text.clear();
+    if (WriteDecodedText(frame, FindPreparedMessage(profile, frame[0]), text)) return;
     // Definitions with text or comments inside: the tree writes those. (The
     // file may have changed since: look again rather than trust the first.)
     const wxXmlNode* definition = FindCachedMessage(profile, frame[0]);
-    return SaveXmlBytes(*DecodeFrame(frame, definition ? CopyXmlNode(*definition) : nullptr));
+    text = SaveXmlBytes(*DecodeFrame(frame, definition ? CopyXmlNode(*definition) : nullptr));
+}
+
+std::string DecodeFrameText(const std::uint8_t* frame, const std::string& applicationProfile,
+                            const std::string& standardProfile) {
+    std::string text;
+    WriteDecodedFrameText(frame, applicationProfile, standardProfile, text);
+    return text;
 }
 
 }  // namespace brennic

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 #include "brennic.h"
 #include "codec/host_files.h"
@@ -18,6 +19,7 @@
 #include "host.h"
 #include "link/serial_port.h"
 #include "option_table.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -122,9 +124,14 @@ bool ParseCount(const std::string& text, long& value) {
 
 void SetProgramName(const char* name) { programName = name; }
 
-void Warn(const std::string& message) { std::fprintf(stderr, "%s: warning: %s\n", programName, message.c_str()); }
+// Standard output may be held in its buffer: what it was given comes first.
+void Warn(const std::string& message) {
+    FlushStandardOutput();
+    std::fprintf(stderr, "%s: warning: %s\n", programName, message.c_str());
+}
 
 int Fail(int code, const std::string& message) {
+    FlushStandardOutput();
     std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     return code;
 }
@@ -210,8 +217,8 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, st
         }
         std::size_t end = i;
         while (end < text.size() && IsWordCharacter(text[end])) ++end;
-        std::string word = text.substr(i, end - i);
-        if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word = word.substr(2);
+        std::string_view word(text.data() + i, end - i);
+        if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word.remove_prefix(2);
         for (char c : word) {
             if (HexValue(c) < 0) {
                 error = "not a hexadecimal byte: " + text.substr(i, end - i);
@@ -222,8 +229,8 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, st
             error = "odd number of hexadecimal digits: " + text.substr(i, end - i);
             return false;
         }
-        if (word.size() == 1) word = "0" + word;
-        for (std::size_t k = 0; k < word.size(); k += 2) {
+        if (word.size() == 1) bytes.push_back(static_cast<std::uint8_t>(HexValue(word[0])));
+        for (std::size_t k = 0; k + 1 < word.size(); k += 2) {
             bytes.push_back(static_cast<std::uint8_t>(HexValue(word[k]) * 16 + HexValue(word[k + 1])));
         }
         i = end;
@@ -232,7 +239,7 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes, st
 }
 
 std::string RenderBytes(const std::uint8_t* bytes, std::size_t count, const std::string& format) {
-    return RenderFrameText(HexBytesText(bytes, count), format);
+    return RenderFrameBytes(bytes, count, format);
 }
 
 std::string DefaultProfilesFolder() { return ProgramProfilesFolder(); }

@@ -1,5 +1,7 @@
 // brennic decode: wire bytes -> checked frame -> message XML.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "cli.h"
 #include "codec/frame.h"
@@ -31,29 +33,41 @@ const char kHelp[] =
     "\n"
     "example: brennic decode BF F4 FF FE FF FF FD FF FF 08 A9\n";
 
-// Decodes one line's frame; false when it is not a good frame.
-bool DecodeOne(const std::string& text, const std::string& profiles, std::string& out, std::string& error) {
-    std::vector<std::uint8_t> wire;
-    if (!ParseHexBytes(text, wire, error)) return false;
-    error = CheckWireFrame(wire);
-    if (!error.empty()) return false;
-    std::uint8_t logical[kFrameRecordSize] = {};
-    std::copy(wire.begin(), wire.end(), logical);
-    InvertFrameBody(logical, wire.size());
-    const std::string application = NodeTypeProfileFile(ProfileNodeType(logical));
-    out = DecodeFrameText(logical, profiles + "/" + application, profiles + "/" + kStandardProfileFile);
-    if (ReadWithReceiversProfile(logical)) {
-        // Said where the reader looks, without changing the message itself.
-        const std::size_t newline = out.find('\n');
-        const std::size_t at = out.compare(0, 5, "<?xml") == 0 && newline != std::string::npos ? newline + 1 : 0;
-        out.insert(at, "<!-- a request from the host: read with " + application +
-                           ", the profile of the receiver's node type " + std::to_string(ProfileNodeType(logical)) +
-                           " -->\n");
+// Decodes frames given as text, one at a time, with what a stream of
+// frames needs kept from one to the next.
+class FrameDecoder {
+public:
+    explicit FrameDecoder(const std::string& profiles) : profiles_(profiles) {}
+
+    // Decodes one line's frame; false when it is not a good frame.
+    bool Decode(const std::string& text, std::string& out, std::string& error) {
+        wire_.clear();
+        if (!ParseHexBytes(text, wire_, error)) return false;
+        error = CheckWireFrame(wire_);
+        if (!error.empty()) return false;
+        std::uint8_t logical[kFrameRecordSize] = {};
+        std::copy(wire_.begin(), wire_.end(), logical);
+        InvertFrameBody(logical, wire_.size());
+        // The reading profile serves as both: the decoder picks the one a
+        // standard message or an application message needs.
+        const std::string& profile = profiles_.PathOf(ReadingProfileFile(logical));
+        WriteDecodedFrameText(logical, profile, profile, out);
+        if (ReadWithReceiversProfile(logical)) {
+            // Said where the reader looks, without changing the message itself.
+            const std::size_t newline = out.find('\n');
+            const std::size_t at = out.compare(0, 5, "<?xml") == 0 && newline != std::string::npos ? newline + 1 : 0;
+            out.insert(at, std::string("<!-- a request from the host: read with ") + ReadingProfileFile(logical) +
+                               ", the profile of the receiver's node type " +
+                               std::to_string(ProfileNodeType(logical)) + " -->\n");
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return true;
     }
-    WarnIfProfileMissing(profiles, IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : application);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return true;
-}
+
+private:
+    ProfileFolder profiles_;
+    std::vector<std::uint8_t> wire_;
+};
 
 }  // namespace
 
@@ -66,17 +80,18 @@ int DecodeCommand(const Args& args) {
     if (!ProfilesFolder(a, profiles, error)) return Fail(kFailure, error);
 
     std::string out;
+    FrameDecoder decoder(profiles);
     const Args& operands = a.Operands();
     if (!operands.empty() && !(operands.size() == 1 && operands[0] == "-")) {
         std::string text;
         for (const std::string& operand : operands) text += operand + " ";
-        if (!DecodeOne(text, profiles, out, error)) return Fail(kFailure, error);
+        if (!decoder.Decode(text, out, error)) return Fail(kFailure, error);
         WriteStandardOutput(out + "\n");
         return kOk;  // standard output is checked on the way out
     }
     return AnswerEachLine(stdin, "larger than 64 MiB, the most a line may be",
                           [&](const std::string& line, long, std::string& answer, std::string& why) {
-                              return DecodeOne(line, profiles, answer, why);
+                              return decoder.Decode(line, answer, why);
                           });
 }
 

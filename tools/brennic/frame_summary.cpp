@@ -7,7 +7,7 @@
 #include "codec/frame.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
-#include "codec/vondra_frame.h"
+#include "codec/decoded_values.h"
 #include "codec/xml_support.h"
 
 namespace brennic::cli {
@@ -15,8 +15,7 @@ namespace {
 
 // Control characters (C0, DEL, C1) as \xHH: a name or value never splits
 // the line or drives the terminal.
-std::string Printable(const std::string& text) {
-    std::string out;
+void AppendPrintable(std::string& out, std::string_view text) {
     for (unsigned char c : text) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             char escaped[8];
@@ -26,21 +25,32 @@ std::string Printable(const std::string& text) {
             out += static_cast<char>(c);
         }
     }
-    return out;
 }
 
-bool IsNumericType(const std::string& type) {
-    return type == "8-bits" || type == "16-bits" || type == "24-bits" || type == "32-bits";
+// 8-bit text as UTF-8; runs of ASCII, most of a summary, copied whole.
+void AppendUtf8(std::string& out, std::string_view bytes) {
+    std::size_t ascii = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto code = static_cast<unsigned char>(bytes[i]);
+        if (code < 0x80) continue;
+        out.append(bytes, ascii, i - ascii);
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+        ascii = i + 1;
+    }
+    out.append(bytes, ascii, std::string_view::npos);
 }
 
 }  // namespace
 
-std::string FieldValueText(const std::string& value, const std::string& type, const std::string& format) {
-    if (format == "decimal" && IsNumericType(type)) {
+std::string FieldValueText(std::string_view value, std::string_view type, std::string_view format) {
+    if (format == "decimal" && IsNumberType(type)) {
         const UnsignedReading number = ReadUnsigned(value, 16);
         if (number.IsNumber()) return std::to_string(number.value);
     }
-    return Printable(value);
+    std::string out;
+    AppendPrintable(out, value);
+    return out;
 }
 
 bool ReadWithReceiversProfile(const std::uint8_t* logical) {
@@ -51,8 +61,8 @@ unsigned ProfileNodeType(const std::uint8_t* logical) {
     return ReadWithReceiversProfile(logical) ? logical[2] & 0x0Fu : logical[2] >> 4;
 }
 
-std::string ReadingProfileFile(const std::uint8_t* logical) {
-    return IsStandardMessage(logical[0]) ? std::string(kStandardProfileFile) : NodeTypeProfileFile(ProfileNodeType(logical));
+const char* ReadingProfileFile(const std::uint8_t* logical) {
+    return IsStandardMessage(logical[0]) ? kStandardProfileFile : NodeTypeProfileFile(ProfileNodeType(logical));
 }
 
 std::string ProfileNote(const std::uint8_t* logical) {
@@ -60,34 +70,52 @@ std::string ProfileNote(const std::uint8_t* logical) {
     return "  (profile of the receiver, node type " + std::to_string(ProfileNodeType(logical)) + ")";
 }
 
-XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
+const std::string& ProfileFolder::PathOf(const char* file) {
+    if (file == file_) return path_;
+    if (std::find(checked_.begin(), checked_.end(), file) == checked_.end()) {
+        checked_.push_back(file);
+        WarnIfProfileMissing(folder_, file);
+    }
+    file_ = file;
+    path_.assign(folder_).append("/").append(file);
+    return path_;
+}
+
+void ReadWireFrame(const std::vector<std::uint8_t>& wire, ProfileFolder& profiles, DecodedMessage& message) {
     std::uint8_t logical[kFrameRecordSize] = {};
     std::copy_n(wire.begin(), std::min(wire.size(), kFrameRecordSize), logical);
     InvertFrameBody(logical, std::min(wire.size(), kFrameRecordSize));
-    VondraV3Frame frame(logical);
-    const std::string application = NodeTypeProfileFile(ProfileNodeType(logical));
-    WarnIfProfileMissing(profiles, ReadingProfileFile(logical));
-    frame.SetApplicationProfile(profiles + "/" + application);
-    frame.SetStandardProfile(profiles + "/" + kStandardProfileFile);
-    return frame.ToMessageXml();
+    message.Read(logical, FindPreparedMessage(profiles.PathOf(ReadingProfileFile(logical)), logical[0]));
 }
 
-std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles) {
-    const bool ack = wire.size() > 1 && (static_cast<std::uint8_t>(~wire[1]) & 0x80u) != 0;
-    const XmlDocumentPtr message = DecodeWireFrame(wire, profiles);
-    const wxXmlNode* root = message->GetRoot();
-    std::string text = Printable(XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str()));
-    text += "  " + XmlAttribute(root, "sourceaddress", "") + " -> " + XmlAttribute(root, "destinationaddress", "");
-    if (ack) text += "  ack";
+void AppendFrameSummary(std::string& out, const std::vector<std::uint8_t>& wire, const DecodedMessage& message,
+                        std::string& scratch) {
+    const DecodedAttributes& root = message.Attributes();
+    std::string& text = scratch;  // 8-bit, turned into UTF-8 at the end
+    text.clear();
+    if (const auto name = FindAttribute(root, "name")) {
+        AppendPrintable(text, *name);
+    } else {
+        text += "msg ";
+        AppendPrintable(text, FindAttribute(root, "msg").value_or("?"));
+    }
+    text += "  ";
+    text += FindAttribute(root, "sourceaddress").value_or("");
+    text += " -> ";
+    text += FindAttribute(root, "destinationaddress").value_or("");
+    if (wire.size() > 1 && (static_cast<std::uint8_t>(~wire[1]) & 0x80u) != 0) text += "  ack";
     std::uint8_t header[3] = {};
     for (std::size_t i = 0; i < 3 && i < wire.size(); ++i) header[i] = static_cast<std::uint8_t>(~wire[i]);
     text += ProfileNote(header);
-    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-        text += "  " + Printable(XmlAttribute(field, "name", "field")) + "=" +
-                FieldValueText(XmlAttribute(field, "value", "?"), XmlAttribute(field, "type", "8-bits"),
-                               XmlAttribute(field, "format", ""));
+    for (const DecodedMessage::Field& field : message.Fields()) {
+        text += "  ";
+        AppendPrintable(text, FindAttribute(field.attributes, "name").value_or("field"));
+        text += '=';
+        text += FieldValueText(FindAttribute(field.attributes, "value").value_or("?"),
+                               FindAttribute(field.attributes, "type").value_or("8-bits"),
+                               FindAttribute(field.attributes, "format").value_or(""));
     }
-    return Utf8FromBytes(text);
+    AppendUtf8(out, text);
 }
 
 }  // namespace brennic::cli

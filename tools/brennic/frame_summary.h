@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "codec/xml_support.h"
+#include "codec/decoded_message.h"
 
 namespace brennic::cli {
 
@@ -19,23 +21,41 @@ unsigned ProfileNodeType(const std::uint8_t* logical);
 // True when that is not the sender's: the reader is told so.
 bool ReadWithReceiversProfile(const std::uint8_t* logical);
 // The profile file that reads the frame's message: the standard profile's
-// for a standard message, else that of ProfileNodeType.
-std::string ReadingProfileFile(const std::uint8_t* logical);
+// for a standard message, else that of ProfileNodeType. One of the profiles
+// module's own constants, one address a file.
+const char* ReadingProfileFile(const std::uint8_t* logical);
 // " (profile of the receiver, node type N)" then, else empty.
 std::string ProfileNote(const std::uint8_t* logical);
 
-// The decoded message of one whole frame in wire form, read with the
-// profiles of the folder as `brennic decode` reads it.
-XmlDocumentPtr DecodeWireFrame(const std::vector<std::uint8_t>& wire, const std::string& profiles);
+// The profiles of a folder as a stream of frames uses them: the path of a
+// file, and the warning when it is missing or unreadable, said once.
+class ProfileFolder {
+public:
+    explicit ProfileFolder(std::string folder) : folder_(std::move(folder)) {}
+    // folder/file, for a file of ReadingProfileFile; valid until the next call.
+    const std::string& PathOf(const char* file);
 
-// wire: one whole frame in wire form; profiles: the folder of profiles.
+private:
+    std::string folder_;
+    const char* file_ = nullptr;  // the one path_ holds
+    std::string path_;
+    std::vector<const char*> checked_;
+};
+
+// Reads one whole frame in wire form with the profiles of the folder, as
+// `brennic decode` reads it, into message (kept from frame to frame).
+void ReadWireFrame(const std::vector<std::uint8_t>& wire, ProfileFolder& profiles, DecodedMessage& message);
+
+// Appends the summary of one whole frame in wire form, read into message:
 // UTF-8 (as the tool's JSON and XML are), control characters escaped.
-std::string FrameSummary(const std::vector<std::uint8_t>& wire, const std::string& profiles);
+// scratch: room for the 8-bit text, kept from frame to frame.
+void AppendFrameSummary(std::string& out, const std::vector<std::uint8_t>& wire, const DecodedMessage& message,
+                        std::string& scratch);
 
 // A decoded field value as a person reads it: numbers of a field whose
 // format is "decimal" in decimal, control characters escaped (\x0A, C1
 // too), so that one frame stays one line. 8-bit text, as the value.
-std::string FieldValueText(const std::string& value, const std::string& type, const std::string& format);
+std::string FieldValueText(std::string_view value, std::string_view type, std::string_view format);
 
 }  // namespace brennic::cli
 

@@ -207,10 +207,14 @@ bool PlainHeaderAttribute(std::string_view name, std::string_view text) {
     return true;
 }
 
-// The attributes of one tag that the quick look judges.
+// The attributes of one tag that the quick look judges, as written: an
+// entity in a value makes it no plain number and no single character, and
+// a text holds no more characters than its written form, so only names
+// and types with entities need the full check.
 struct ElementValues {
     bool plainHeader = true;
     bool knownNames = true;
+    bool entityInName = false;
     std::optional<std::string_view> type;
     std::optional<std::string_view> value;
     std::optional<std::string_view> name;
@@ -220,6 +224,9 @@ struct ElementValues {
 
     void Take(std::string_view attribute, std::string_view text, bool root) {
         knownNames = knownNames && (root ? Listed(kMessageAttributes, attribute) : Listed(kFieldAttributes, attribute));
+        if ((attribute == "name" || attribute == "type") && text.find('&') != std::string_view::npos) {
+            entityInName = true;
+        }
         if (attribute == "type") type = text;
         else if (attribute == "value") value = text;
         else if (attribute == "name") name = text;
@@ -245,13 +252,17 @@ struct ElementValues {
 
 // The field names of the message's definition, looked up once per message
 // and profile folder; false when no profile defines the message.
-bool DefinedFieldNames(const ElementValues& header, const std::string& profiles, const std::set<std::string>*& names) {
-    static std::map<std::string, std::optional<std::set<std::string>>> cache;
-    const std::string key = profiles + '\n' + header.msg + '\n' + header.sourceType + '\n' + header.destinationType;
+using FieldNames = std::set<std::string, std::less<>>;
+
+bool DefinedFieldNames(const ElementValues& header, const std::string& profiles, const FieldNames*& names) {
+    static std::map<std::string, std::optional<FieldNames>, std::less<>> cache;
+    static std::string key;  // its room kept from line to line
+    key.assign(profiles).append(1, '\n').append(header.msg).append(1, '\n');
+    key.append(header.sourceType).append(1, '\n').append(header.destinationType);
     auto found = cache.find(key);
     if (found == cache.end()) {
         std::string file;
-        std::optional<std::set<std::string>> defined;
+        std::optional<FieldNames> defined;
         if (const wxXmlNode* definition =
                 FindDefinition(header.msg, header.sourceType, header.destinationType, profiles, file)) {
             defined.emplace();
@@ -283,8 +294,10 @@ void WarnAboutMessage(const wxXmlNode* root, const std::string& profiles, const 
 }
 
 bool MayNeedMessageWarnings(std::string_view text, const std::string& profiles) {
-    // Entities, other quotes and long texts are left to the full check.
-    if (text.find('&') != std::string_view::npos || text.find('\'') != std::string_view::npos) return true;
+    // Other quotes and long texts are left to the full check; entities
+    // too, but in values, whose raw text is judged conservatively (see
+    // ElementValues).
+    if (text.find('\'') != std::string_view::npos) return true;
     if (text.size() > 4000) return true;
     std::size_t fieldBytes = 0;
     std::size_t pos = 0;
@@ -308,7 +321,7 @@ bool MayNeedMessageWarnings(std::string_view text, const std::string& profiles) 
             element.Take(text.substr(pos, equals - pos), text.substr(equals + 2, end - equals - 2), root);
             pos = end + 1;
         }
-        if (!element.knownNames) return true;
+        if (!element.knownNames || element.entityInName) return true;
         if (root) {
             if (!element.plainHeader) return true;
             header = element;
@@ -320,10 +333,10 @@ bool MayNeedMessageWarnings(std::string_view text, const std::string& profiles) 
     }
     if (fieldBytes > kMaxParameterBytes) return true;
     if (fieldNames.empty()) return false;
-    const std::set<std::string>* defined = nullptr;
+    const FieldNames* defined = nullptr;
     if (!DefinedFieldNames(header, profiles, defined)) return false;  // nothing to check the names against
     for (std::string_view name : fieldNames) {
-        if (defined->count(std::string(name)) == 0) return true;
+        if (defined->find(name) == defined->end()) return true;
     }
     return false;
 }

@@ -18,6 +18,7 @@
 #include "pcap_reader.h"
 #include "pcap_writer.h"
 #include "reception_record.h"
+#include "standard_output.h"
 
 namespace brennic::cli {
 namespace {
@@ -195,6 +196,9 @@ int Replay(const MonitorOptions& options) {
     if (!capture.Open(options.read, error)) return Fail(kFailure, error);
     MonitorReport report(options.profiles);
     report.SetJson(options.json);
+    // Nobody waits for a line: written in blocks.
+    UseLargeOutputBuffer();
+    report.SetFlushEachRecord(false);
     LineFramer framer;
     PcapRecord record;
     bool readFailed = false;
@@ -211,6 +215,7 @@ int Replay(const MonitorOptions& options) {
         framer.Flush();
         if (!Deliver(framer, options.limit, report, error)) return Fail(kFailure, error);
     }
+    if (!report.FlushLines(error)) return Fail(kFailure, error);
     std::fprintf(stderr, "%s\n", report.SummaryLine().c_str());
     if (readFailed) return Fail(kFailure, error);
     return kOk;

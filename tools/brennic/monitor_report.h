@@ -5,8 +5,13 @@
 #define BRENNIC_TOOLS_MONITOR_REPORT_H
 
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <string_view>
 
+#include "codec/decoded_message.h"
+#include "decoded_json.h"
+#include "frame_summary.h"
 #include "line_framer.h"
 #include "pcap_writer.h"
 
@@ -28,6 +33,10 @@ public:
 
     // One JSON object a line instead of the text lines.
     void SetJson(bool json) { json_ = json; }
+    // Live, each record's line is flushed as it comes; a capture read from
+    // a file is written in blocks, and FlushLines ends it.
+    void SetFlushEachRecord(bool flush) { flushEachRecord_ = flush; }
+    bool FlushLines(std::string& error);
 
     // The capture file; no capture when never called. A capture on
     // standard output ("-") sends the lines to stderr.
@@ -46,8 +55,19 @@ public:
     std::string SummaryLine() const;
 
 private:
-    std::string profiles_;
+    void AppendTime(std::string& out, std::int64_t micros);
+    void AppendRecordJson(std::string& out, const LineRecord& record, std::string_view wireText);
+
+    ProfileFolder profiles_;
     bool json_ = false;
+    bool flushEachRecord_ = true;
+    // Kept from record to record, so that a record allocates little.
+    DecodedMessage message_;
+    DecodedJsonWriter jsonWriter_;
+    std::string line_;
+    std::string scratch_;
+    std::time_t clockSeconds_ = 0;
+    std::string clockText_;
     std::FILE* lines_ = stdout;
     PcapWriter pcap_;
     MonitorCounts counts_;

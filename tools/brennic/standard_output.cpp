@@ -12,6 +12,7 @@ namespace {
 bool failed = false;
 int failureErrno = 0;  // the first reason the host gave
 bool failureTold = false;
+bool closed = false;  // by FinishStandardOutput: nothing more to flush
 
 void NoteFailure() {
     failed = true;
@@ -25,12 +26,15 @@ std::string FailureText() {
 // A flush after a failed write tries the lost bytes again, and so learns
 // the reason even when the failure came from a printf.
 bool Flushed() {
+    if (closed) return !failed;
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteFailure();
     return !failed;
 }
 
 }  // namespace
+
+void UseLargeOutputBuffer() { std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024); }
 
 bool WriteStandardOutput(const char* bytes, std::size_t count) {
     errno = 0;
@@ -55,6 +59,7 @@ bool FlushStandardOutput(std::string& error) {
 int FinishStandardOutput(int code) {
     bool written = Flushed();
     errno = 0;
+    closed = true;
     if (std::fclose(stdout) != 0 && written) {
         NoteFailure();
         written = false;

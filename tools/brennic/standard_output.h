@@ -15,6 +15,11 @@ namespace brennic::cli {
 bool WriteStandardOutput(const char* bytes, std::size_t count);
 bool WriteStandardOutput(const std::string& text);
 
+// Output that nobody reads as it comes (answers to a stream of lines, a
+// capture read from a file) goes out in large blocks; to be called before
+// anything is written. The commands still flush where someone may wait.
+void UseLargeOutputBuffer();
+
 // Flushes standard output (so that it comes before what follows on stderr);
 // false once any write to it has failed, the reason kept for the end.
 bool FlushStandardOutput();
