@@ -264,7 +264,7 @@ void ConsoleFrame::Handle(const SessionEvent& event) {
     case SessionEvent::kDiscoveryDone: nodes_->DiscoveryDone(event.nodes, event.cancelled); break;
     case SessionEvent::kTransactionDone:
         store_.AddExchange(event.transaction.request, event.transaction.requestMicros,
-                           TransactionOutcome(event.transaction, profiles_), kSentHere);
+                           log_->Outcome(event.transaction), kSentHere);
         compose_->EnableSend(connected_);
         break;
     case SessionEvent::kCaptureStarted:
@@ -304,15 +304,7 @@ void ConsoleFrame::UpdateCounts() {
 void ConsoleFrame::OnLogSelected(wxListEvent& event) {
     const long row = event.GetIndex();
     if (row < 0 || static_cast<std::size_t>(row) >= store_.Size()) return;
-    std::string text;
-    if (store_.IsExchange(static_cast<std::size_t>(row))) {
-        cli::LineRecord request = log_->Record(row);
-        request.kind = cli::LineRecord::kFrame;
-        text = "exchange: " + store_.ExchangeText(static_cast<std::size_t>(row)) + "\n\nrequest " +
-               RecordDetail(request, profiles_);
-    } else {
-        text = RecordDetail(log_->Record(row), profiles_);
-    }
+    const std::string text = log_->Detail(row);
     detail_->ChangeValue(wxString::FromUTF8(text));
 }
 
