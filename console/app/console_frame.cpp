@@ -251,6 +251,8 @@ void ConsoleFrame::Handle(const SessionEvent& event) {
     switch (event.kind) {
     case SessionEvent::kConnected:
         SetConnected(true, wxS("connected to ") + wxString::FromUTF8(event.text) + wxS(" (4800 8O1)"));
+        // For a script that started the window: from here on, the bus is recorded.
+        std::fprintf(stderr, "brennic-console: connected to %s\n", event.text.c_str());
         break;
     case SessionEvent::kDisconnected:
         SetConnected(false, wxS("not connected"));
