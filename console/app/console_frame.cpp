@@ -1,5 +1,6 @@
 #include "console_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/button.h>
@@ -59,7 +60,7 @@ ConsoleFrame::ConsoleFrame(const ConsoleOptions& options, const std::string& pro
     if (icon.IsOk()) SetIcon(icon);
     CreateMenus();
     CreateStatusBar(3);
-    const int widths[] = {-2, -3, -2};
+    const int widths[] = {-4, -3, -2};
     GetStatusBar()->SetStatusWidths(3, widths);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -204,6 +205,14 @@ void ConsoleFrame::ConnectTo(const std::string& portName) {
 
 void ConsoleFrame::ConnectTo(const PortChoice& choice) {
     const bool simulated = choice.name == kSimulatedPortName;
+    // The chooser shows the port in use, also one the host did not list.
+    const auto listed = std::find(portNames_.begin(), portNames_.end(), choice.name);
+    if (listed == portNames_.end()) {
+        portNames_.push_back(choice.name);
+        portChoice_->Append(wxString::FromUTF8(choice.name));
+    }
+    portChoice_->SetSelection(static_cast<int>(std::find(portNames_.begin(), portNames_.end(), choice.name) -
+                                               portNames_.begin()));
     SetStatusText(wxS("connecting to ") + wxString::FromUTF8(simulated ? "the simulated bus" : choice.name), 0);
     connect_->Disable();
     worker_->Connect(choice);
