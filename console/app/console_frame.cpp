@@ -41,6 +41,7 @@ enum MenuIds {
     kIdRecord = wxID_HIGHEST + 1,
     kIdDiscover,
     kIdSend,
+    kIdNodeList,
     kIdCopy = wxID_COPY,
 };
 
@@ -131,6 +132,9 @@ void ConsoleFrame::CreateMenus() {
     auto* bus = new wxMenu;
     bus->Append(kIdDiscover, wxS("&Discover\tCtrl+D"));
     bus->Append(kIdSend, wxS("&Send\tCtrl+Enter"));
+    bus->AppendSeparator();
+    bus->Append(kIdNodeList, wxS("Simulated bus &nodes..."),
+                wxS("The node list file the simulated bus plays (none: Profiles/virtualnodelist.xml)"));
     auto* edit = new wxMenu;
     edit->Append(kIdCopy, wxS("&Copy rows\tCtrl+C"));
     auto* bar = new wxMenuBar;
@@ -145,6 +149,7 @@ void ConsoleFrame::CreateMenus() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Discover(); }, kIdDiscover);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { compose_->SendFrame(); }, kIdSend);
     Bind(wxEVT_MENU, &ConsoleFrame::OnCopyRows, this, kIdCopy);
+    Bind(wxEVT_MENU, &ConsoleFrame::OnChooseNodeList, this, kIdNodeList);
 }
 
 wxWindow* ConsoleFrame::CreatePortBar(wxWindow* parent) {
@@ -200,7 +205,23 @@ std::string ConsoleFrame::ChosenPort() const {
 void ConsoleFrame::ConnectTo(const std::string& portName) {
     PortChoice choice;
     choice.name = portName;
+    if (portName == kSimulatedPortName) {
+        wxString nodeList;
+        wxConfigBase::Get()->Read(wxS("/Simulated/NodeList"), &nodeList, wxString());
+        choice.nodeListPath = nodeList.utf8_string();
+    }
     ConnectTo(choice);
+}
+
+// The simulated bus plays the nodes of a node list file of the user's,
+// from the next connection on; cancelling goes back to the virtual list.
+void ConsoleFrame::OnChooseNodeList(wxCommandEvent&) {
+    wxFileDialog dialog(this, wxS("Nodes of the simulated bus (cancel: the virtual node list)"), wxString(),
+                        wxString(), wxS("Node lists (*.xml)|*.xml|All files|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path = dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    wxConfigBase::Get()->Write(wxS("/Simulated/NodeList"), path);
+    SetStatusText(path.empty() ? wxString(wxS("simulated bus: the virtual node list"))
+                               : wxS("simulated bus: ") + path, 1);
 }
 
 void ConsoleFrame::ConnectTo(const PortChoice& choice) {
