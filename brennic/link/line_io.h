@@ -30,6 +30,13 @@ LineIo& CurrentLineIo();
 // Installs a replacement (not owned); null restores the system's.
 void SetLineIo(LineIo* line);
 
+#ifdef _WIN32
+// The Windows host's line gives the comm error flags of the port at fd
+// inside what it reads, as the marks of line_marks.h (line_io_windows.cpp);
+// -1 ends the marking.
+void MarkCommErrors(int fd);
+#endif
+
 }  // namespace brennic
 
 #endif

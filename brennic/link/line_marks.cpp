@@ -57,4 +57,23 @@ std::vector<std::uint8_t> MarkLineUnits(const std::vector<LineUnit>& units) {
     return bytes;
 }
 
+void MarkBytesRead(const std::uint8_t* bytes, std::size_t count, bool lineBreak, bool byteError,
+                   std::vector<std::uint8_t>& marked) {
+    bool breakMarked = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t byte = bytes[i];
+        const bool last = i + 1 == count;
+        if (last && lineBreak && byte == 0x00) {
+            marked.insert(marked.end(), {kMark, 0x00, 0x00});
+            breakMarked = true;
+        } else if (last && byteError) {
+            marked.insert(marked.end(), {kMark, 0x00, byte});
+        } else {
+            marked.push_back(byte);
+            if (byte == kMark) marked.push_back(kMark);
+        }
+    }
+    if (lineBreak && !breakMarked) marked.insert(marked.end(), {kMark, 0x00, 0x00});
+}
+
 }  // namespace brennic

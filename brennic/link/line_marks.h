@@ -39,6 +39,14 @@ private:
 // The marks for a stream of units, as a port in marking mode reads them.
 std::vector<std::uint8_t> MarkLineUnits(const std::vector<LineUnit>& units);
 
+// The marks for bytes read together, of which the host only says whether a
+// break and whether a parity or framing error came among them (the Windows
+// comm error flags), appended to marked. The error goes on the last byte,
+// the one nearest the host's report; a break takes the place of a last 00
+// (the byte a UART reads for it) or follows the bytes.
+void MarkBytesRead(const std::uint8_t* bytes, std::size_t count, bool lineBreak, bool byteError,
+                   std::vector<std::uint8_t>& marked);
+
 }  // namespace brennic
 
 #endif

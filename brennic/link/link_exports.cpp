@@ -50,9 +50,9 @@ bool LinkMarksLineErrors() { return Link().port.MarksLineErrors(); }
 
 void LinkDrain() { Link().port.Discard(kReadTimeoutMs, kDrainLimitMs); }
 
-void LinkAdoptLine(int fd, const std::string& name, bool echoExpected) {
+void LinkAdoptLine(int fd, const std::string& name, bool echoExpected, bool ownsLine) {
     LinkState& link = Link();
-    link.port.Adopt(fd, name);
+    link.port.Adopt(fd, name, ownsLine);
     link.virtualMode = false;
     link.echoExpected = echoExpected;
 }

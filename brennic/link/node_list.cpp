@@ -48,16 +48,6 @@ std::string AddressText(const std::uint8_t* frame) {
     return text;
 }
 
-std::string VersionText(const std::uint8_t* frame) {
-    const unsigned number = frame[9] | (frame[10] << 8) | (frame[11] << 16);
-    // A control byte as the letter would end the text early or make the
-    // document unreadable; it shows as '?'.
-    const char letter = frame[12] < 0x20 ? '?' : static_cast<char>(frame[12]);
-    char text[16];
-    std::snprintf(text, sizeof text, "%07u%c%02u", number, letter, static_cast<unsigned>(frame[13]));
-    return text;
-}
-
 void CollectAnnouncements(wxXmlNode* root, std::size_t maxNodes) {
     FrameRecord frame {};
     for (std::size_t count = 0; count < maxNodes; ++count) {
@@ -79,7 +69,7 @@ void QueryVersion(wxXmlNode* node, std::size_t maxForeignFrames) {
     while (BRENNIC_ReadFrameRaw(frame)) {
         if (SourceAddress(frame) == address) {
             if (frame[0] == kVersionReply && FrameLength(frame) >= kVersionReplyMinLength)
-                SetXmlAttribute(node, wxS("swversion"), WideText(VersionText(frame)));
+                SetXmlAttribute(node, wxS("swversion"), WideText(NodeVersionText(frame)));
             return;
         }
         if (++foreignFrames >= maxForeignFrames) return;
@@ -87,6 +77,16 @@ void QueryVersion(wxXmlNode* node, std::size_t maxForeignFrames) {
 }
 
 }  // namespace
+
+std::string NodeVersionText(const std::uint8_t* frame) {
+    const unsigned number = frame[9] | (frame[10] << 8) | (frame[11] << 16);
+    // A control byte as the letter would end the text early or make the
+    // document unreadable; it shows as '?'.
+    const char letter = frame[12] < 0x20 ? '?' : static_cast<char>(frame[12]);
+    char text[16];
+    std::snprintf(text, sizeof text, "%07u%c%02u", number, letter, static_cast<unsigned>(frame[13]));
+    return text;
+}
 
 std::string BusNodeListText(const NodeListLimits& limits) {
     wxXmlDocument document;

@@ -4,6 +4,7 @@
 #define BRENNIC_LINK_NODE_LIST_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace brennic {
@@ -15,6 +16,10 @@ struct NodeListLimits {
     std::size_t maxNodes = 1024;
     std::size_t maxForeignFrames = 64;
 };
+
+// The software version of a version reply (logical form, at least 16
+// bytes) as the node list writes it: seven digits, a letter, two digits.
+std::string NodeVersionText(const std::uint8_t* versionReply);
 
 // Discovers the nodes on the bus and returns the node list document as
 // 8-bit text.

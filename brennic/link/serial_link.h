@@ -34,7 +34,10 @@ bool LinkMarksLineErrors();
 
 // Makes fd the open port without configuring it, with the given echo
 // setting: the way tests and fuzzing put a scripted line under the link.
-void LinkAdoptLine(int fd, const std::string& name, bool echoExpected);
+// Without ownsLine, fd is a token for the line installed with SetLineIo (a
+// line in memory, no descriptor of the host): closing the port, or opening
+// another, leaves the token alone and gives the host's line back.
+void LinkAdoptLine(int fd, const std::string& name, bool echoExpected, bool ownsLine = true);
 
 bool LinkEchoExpected();
 bool LinkVirtualMode();

@@ -12,6 +12,8 @@
 
 namespace brennic {
 
+class LineIo;
+
 class SerialPort {
 public:
     SerialPort() = default;
@@ -28,7 +30,11 @@ public:
     bool MarksLineErrors() const { return fd_ >= 0 && marksLineErrors_; }
     // Takes over a descriptor that is already open, without touching its
     // settings: for lines that are not ttys (a scripted line in tests).
-    void Adopt(int fd, const std::string& path);
+    // Without owned, fd is only a token for the line installed with
+    // SetLineIo (an in-memory bus): the port borrows that line, never
+    // reaches the host with the token, and gives the host's line back
+    // when it closes (or another port opens).
+    void Adopt(int fd, const std::string& path, bool owned = true);
     // False when nothing was open or the host reported an error on close.
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -52,8 +58,11 @@ public:
 private:
     bool Fail(const char* step, int error);
     bool Configure();
+    // Closes a borrowed line: nothing of it is the host's.
+    bool GiveLineBack();
 
     int fd_ = -1;
+    LineIo* borrowedLine_ = nullptr;  // set: fd_ is a token for this line
     bool marksLineErrors_ = false;
     std::string path_;
     std::string lastError_;

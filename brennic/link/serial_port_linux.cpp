@@ -115,6 +115,7 @@ bool SerialPort::Configure() {
 
 bool SerialPort::Close() {
     if (fd_ < 0) return false;
+    if (borrowedLine_ != nullptr) return GiveLineBack();
     ::ioctl(fd_, TIOCNXCL);  // the flag outlives our descriptor if others hold the tty
     const int result = ::close(fd_);
     fd_ = -1;
@@ -123,7 +124,7 @@ bool SerialPort::Close() {
 }
 
 void SerialPort::Purge() {
-    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+    if (fd_ >= 0 && borrowedLine_ == nullptr) ::tcflush(fd_, TCIOFLUSH);
 }
 
 std::string SerialDevicePath(const std::string& name) {

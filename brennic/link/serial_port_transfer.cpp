@@ -38,12 +38,21 @@ int WriteLimitMs(std::size_t count) {
 
 SerialPort::~SerialPort() { Close(); }
 
-void SerialPort::Adopt(int fd, const std::string& path) {
+void SerialPort::Adopt(int fd, const std::string& path, bool owned) {
     Close();
     fd_ = fd;
+    borrowedLine_ = owned ? nullptr : &CurrentLineIo();
     marksLineErrors_ = false;
     path_ = path;
     lastError_.clear();
+}
+
+bool SerialPort::GiveLineBack() {
+    // The line may have been replaced meanwhile: only this one goes.
+    if (&CurrentLineIo() == borrowedLine_) SetLineIo(nullptr);
+    borrowedLine_ = nullptr;
+    fd_ = -1;
+    return true;
 }
 
 std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t count, int timeoutMs) {

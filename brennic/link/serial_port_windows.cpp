@@ -3,6 +3,8 @@
 // the registry. The transfers themselves are shared (serial_port_transfer.cpp).
 #include "serial_port.h"
 
+#include "line_io.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -63,18 +65,19 @@ bool SerialPort::Fail(const char* step, int error) {
     const auto code = static_cast<DWORD>(error);
     lastError_ = std::string(step) + " " + path_ + ": " + SystemMessage(code) + ErrorHint(code);
     if (fd_ >= 0) {
+        MarkCommErrors(-1);
         ::_close(fd_);
         fd_ = -1;
     }
     return false;
 }
 
-// The comm error flags say that an error came, not with which byte: the
-// Windows port does not mark errors in the stream (MarksLineErrors() stays
-// false) and reads every byte as it came.
-bool SerialPort::Open(const std::string& path, bool) {
-    marksLineErrors_ = false;
+// With markLineErrors, parity is checked and the line gives the comm error
+// flags as marks in the stream (line_io_windows.cpp): best effort, since the
+// flags say that an error came, not with which byte.
+bool SerialPort::Open(const std::string& path, bool markLineErrors) {
     Close();
+    marksLineErrors_ = markLineErrors;
     path_ = path;
     // No sharing: a port another program holds fails here, untouched.
     const HANDLE port = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -89,6 +92,7 @@ bool SerialPort::Open(const std::string& path, bool) {
     if (!Configure()) return false;
     if (!::PurgeComm(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
         return Fail("cannot purge", static_cast<int>(::GetLastError()));
+    MarkCommErrors(marksLineErrors_ ? fd_ : -1);
     lastError_.clear();
     return true;
 }
@@ -105,7 +109,8 @@ bool SerialPort::Configure() {
     if (!::SetCommTimeouts(port, &timeouts))
         return Fail("cannot set the timeouts of", static_cast<int>(::GetLastError()));
     // Every field not set here stays zero: no flow control of any kind, DTR
-    // and RTS held off, no parity check, no error or NUL handling.
+    // and RTS held off, no error or NUL handling, and no parity check
+    // unless errors are marked (the flags then report parity errors).
     DCB line {};
     line.DCBlength = sizeof line;
     line.BaudRate = CBR_4800;
@@ -115,6 +120,7 @@ bool SerialPort::Configure() {
     line.fBinary = TRUE;
     line.fDtrControl = DTR_CONTROL_DISABLE;
     line.fRtsControl = RTS_CONTROL_DISABLE;
+    line.fParity = marksLineErrors_ ? TRUE : FALSE;
     if (!::SetCommState(port, &line))
         return Fail("cannot apply the line settings to", static_cast<int>(::GetLastError()));
     return true;
@@ -122,6 +128,8 @@ bool SerialPort::Configure() {
 
 bool SerialPort::Close() {
     if (fd_ < 0) return false;
+    MarkCommErrors(-1);
+    if (borrowedLine_ != nullptr) return GiveLineBack();
     const int result = ::_close(fd_);
     fd_ = -1;
     if (result != 0) lastError_ = "closing " + path_ + ": " + SystemMessage(::GetLastError());
@@ -129,7 +137,8 @@ bool SerialPort::Close() {
 }
 
 void SerialPort::Purge() {
-    if (fd_ >= 0) ::PurgeComm(HandleOf(fd_), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    if (fd_ >= 0 && borrowedLine_ == nullptr)
+        ::PurgeComm(HandleOf(fd_), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
 }
 
 std::string SerialDevicePath(const std::string& name) {

@@ -84,6 +84,30 @@ TEST(LineMarkReaderTest, MarkedUnitsReadBackAsThemselves) {
     }
 }
 
+// The Windows line's marks, made from flags that cover a whole read.
+TEST(CommErrorMarks, TheFlagsOfAReadMarkItsLastByteOrAddABreak) {
+    const struct {
+        const char* what;
+        Bytes read;
+        bool lineBreak;
+        bool byteError;
+        Units units;
+    } cases[] = {
+        {"no flags: bytes as they came, FF too", {0x01, 0xFF, 0x02}, false, false, {Data(0x01), Data(0xFF), Data(0x02)}},
+        {"an error marks the last byte", {0x01, 0x5A}, false, true, {Data(0x01), Error(0x5A)}},
+        {"an error on a last FF", {0xFF}, false, true, {Error(0xFF)}},
+        {"a break is the 00 the UART read for it", {0x41, 0x00}, true, true, {Data(0x41), Break()}},
+        {"a break without its 00 follows the bytes", {0xFF, 0x5A}, true, false, {Data(0xFF), Data(0x5A), Break()}},
+        {"a break with nothing read", {}, true, false, {Break()}},
+        {"an error with nothing read has nothing to mark", {}, false, true, {}},
+    };
+    for (const auto& example : cases) {
+        Bytes marked;
+        MarkBytesRead(example.read.data(), example.read.size(), example.lineBreak, example.byteError, marked);
+        EXPECT_EQ(ReadWhole(marked), example.units) << example.what;
+    }
+}
+
 // A pseudo-terminal keeps the marking settings and, like a UART, doubles a
 // data byte 0xFF once they are on; it never reports a parity error, which
 // is why the marks themselves are tested above.

@@ -1,6 +1,7 @@
 """Frames and captures written the way the monitor writes them, for tests
 that feed the generated decoders and the replay with frames of their own."""
 import contextlib
+import os
 import signal
 import struct
 import subprocess
@@ -29,6 +30,19 @@ def write_pcap(path, frames):
 
 def hex_text(data):
     return ' '.join('%02X' % b for b in data)
+
+
+def sigrok_annotations(tool, decoders, vcd, frames, classes, vcd_args=()):
+    """The texts of the generated decoder's annotations of the given classes
+    on the trace that `brennic line-vcd` draws of the frames (hex lines)."""
+    made = subprocess.run([tool, 'line-vcd', '-o', vcd] + list(vcd_args) + ['-'], input='\n'.join(frames) + '\n',
+                          capture_output=True, text=True, timeout=120)
+    assert made.returncode == 0, made.stderr
+    result = subprocess.run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
+                             '-A', 'brennic=' + classes], capture_output=True, text=True, timeout=120,
+                            env=dict(os.environ, SIGROKDECODE_DIR=decoders))
+    assert result.returncode == 0 and 'Traceback' not in result.stderr, result.stderr
+    return [line.split(': ', 1)[1] for line in result.stdout.splitlines()]
 
 
 def stop(process):

@@ -17,7 +17,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
-from bus_capture import hex_text, monitor_on_tap
+from bus_capture import hex_text, monitor_on_tap, sigrok_annotations
 
 TOOL = os.environ['BRENNIC_TOOL']
 SIM = os.environ['BRENNIC_SIM']
@@ -213,14 +213,7 @@ class SigrokResynchronises(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def annotations(self, frames, classes, *vcd_args):
-        vcd = os.path.join(self.dir, 'line.vcd')
-        made = run([TOOL, 'line-vcd', '-o', vcd] + list(vcd_args) + ['-'], input='\n'.join(frames) + '\n')
-        self.assertEqual(made.returncode, 0, made.stderr)
-        result = run(['sigrok-cli', '-i', vcd, '-P', 'uart:rx=rx:baudrate=4800:parity=odd,brennic',
-                      '-A', 'brennic=' + classes], env=dict(os.environ, SIGROKDECODE_DIR=self.decoders))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertNotIn('Traceback', result.stderr)
-        return [line.split(': ', 1)[1] for line in result.stdout.splitlines()]
+        return sigrok_annotations(TOOL, self.decoders, os.path.join(self.dir, 'line.vcd'), frames, classes, vcd_args)
 
     def test_a_frame_after_two_noise_bytes_is_found(self):
         lines = self.annotations(['00 E0 9F F4 DF C3 D4 E5 01 00 00 04 EF'], 'frame:garbage:bad-checksum')
@@ -238,12 +231,14 @@ class SigrokResynchronises(unittest.TestCase):
 
     def test_a_framing_error_has_its_row(self):
         frames = ['BF F4 FF FE FF FF FD FF FF 08 A9', '9F F4 DF C3 D4 E5 01 00 00 04 EF']
-        lines = self.annotations(frames, 'frame:framing-error:garbage', '--framing-error', '1:3')
-        # Without its stop bit the UART misses the next start bit and loses
-        # a byte: the first frame is a stretch, the next one is found.
-        self.assertEqual(lines[0], 'Framing error: no stop bit')
-        self.assertTrue(lines[1].startswith('Not a frame: 10 byte(s): BF F4 FF'), lines)
-        self.assertEqual(lines[2:], ['POST_NODE_ADDR  1A2B3C -> FFFFFE'])
+        lines = self.annotations(frames, 'frame:framing-error:garbage:line-error', '--framing-error', '1:3')
+        # The byte without its stop bit ends the first frame; the UART then
+        # misses the next start bit and reads a byte out of step, with a
+        # parity error: two line errors in a row, one record. The rest is a
+        # stretch, the next frame is found.
+        self.assertEqual(lines, ['Framing error: no stop bit', 'Not a frame: 2 byte(s): BF F4',
+                                 'Line error: 2 byte(s) with a parity or framing error: FF FD',
+                                 'Not a frame: 6 byte(s): FF FD FF FF 08 A9', 'POST_NODE_ADDR  1A2B3C -> FFFFFE'])
 
 
 if __name__ == '__main__':

@@ -43,13 +43,13 @@ products() {
 status=0
 "${wine[@]}" msiexec /i "$msi" /qn >"$work/install" 2>&1 || status=$?
 if [ "$status" -eq 0 ]; then ok "msiexec /i"; else fail "msiexec /i exited $status" "$work/install"; fi
-for f in Halvard.exe brennic.exe brennic.dll default.xml Profiles/BrennicMessages_R0.7.xml \
+for f in Halvard.exe brennic-console.exe brennic.exe brennic.dll default.xml Profiles/BrennicMessages_R0.7.xml \
          Profiles/virtualnodelist.xml include/brennic/brennic.h lib/libbrennic.dll.a; do
   [ -f "$installed/$f" ] || fail "not installed: Program Files/Brennic/$f"
 done
 ok "the files are in Program Files\\Brennic"
 menu=$(start_menu)
-for link in Halvard.lnk "Brennic command line.lnk"; do
+for link in Halvard.lnk "Brennic Console.lnk" "Brennic command line.lnk"; do
   if [ -n "$menu" ] && [ -f "$menu/$link" ]; then ok "Start-menu shortcut $link"; else fail "no Start-menu shortcut $link"; fi
 done
 [ "$(products)" -eq 1 ] && ok "one product installed" || fail "installed products: $(products)"

@@ -315,7 +315,8 @@ bool OpenPort(const std::string& port, bool verbose, std::string& error) {
 }
 
 bool OpenListeningPort(const std::string& port, bool verbose, std::string& error) {
-    return OpenWith(port, verbose, [](const std::string& path) { return LinkOpenListening(path); }, error);
+    // Listening, the host is asked for parity and framing errors and breaks.
+    return OpenWith(port, verbose, [](const std::string& path) { return LinkOpenListening(path, true); }, error);
 }
 
 }  // namespace brennic::cli

@@ -108,7 +108,8 @@ inline bool IsStandardMessage(std::uint8_t msg) { return msg >= 0x40 && msg <= 0
 // Opens a port for a subcommand, with an error that says what to do.
 // Installs the byte trace on stderr when verbose.
 bool OpenPort(const std::string& port, bool verbose, std::string& error);
-// As OpenPort, for listening only: nothing is sent (no echo probe).
+// As OpenPort, for listening only: nothing is sent (no echo probe), and
+// reads carry the host's marks of line errors (link/line_marks.h).
 bool OpenListeningPort(const std::string& port, bool verbose, std::string& error);
 
 }  // namespace brennic::cli

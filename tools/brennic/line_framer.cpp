@@ -26,6 +26,8 @@ const char* RecordKindText(LineRecord::Kind kind) {
     case LineRecord::kFrame: return "good";
     case LineRecord::kBadChecksum: return "bad checksum";
     case LineRecord::kProbe: return "probe";
+    case LineRecord::kLineError: return "line error";
+    case LineRecord::kBreak: return "break";
     case LineRecord::kGarbage: break;
     }
     return "garbage";
@@ -35,7 +37,43 @@ void LineFramer::Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t
     for (std::size_t i = 0; i < count; ++i) FeedOne(bytes[i], micros);
 }
 
+void LineFramer::Feed(const LineUnit* units, std::size_t count, std::int64_t micros) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (units[i].kind == LineUnit::kData) {
+            FeedOne(units[i].byte, micros);
+        } else {
+            FeedLineEvent(units[i], micros);
+        }
+    }
+}
+
+// An error or a break ends whatever it interrupts: the bytes before it are
+// cut into records now, so that no frame spans it, and a run of break bytes
+// is never read as data.
+void LineFramer::FeedLineEvent(LineUnit unit, std::int64_t micros) {
+    if (!bytes_.empty()) Explain(bytes_.size());
+    const LineRecord::Kind kind = unit.kind == LineUnit::kBreak ? LineRecord::kBreak : LineRecord::kLineError;
+    if (lineEvent_ && (lineEvent_->kind != kind || micros - lineEvent_->lastMicros > kSilenceMicros ||
+                       lineEvent_->bytes.size() >= kMaxSkippedStretch)) {
+        EndLineEvent();
+    }
+    if (!lineEvent_) {
+        lineEvent_.emplace();
+        lineEvent_->kind = kind;
+        lineEvent_->firstMicros = micros;
+    }
+    lineEvent_->bytes.push_back(unit.byte);
+    lineEvent_->lastMicros = micros;
+}
+
+void LineFramer::EndLineEvent() {
+    if (!lineEvent_) return;
+    ready_.push_back(std::move(*lineEvent_));
+    lineEvent_.reset();
+}
+
 void LineFramer::FeedOne(std::uint8_t byte, std::int64_t micros) {
+    EndLineEvent();
     if (!bytes_.empty() && micros - times_.back() > kSilenceMicros) silences_.push_back(bytes_.size());
     bytes_.push_back(byte);
     times_.push_back(micros);
@@ -138,6 +176,7 @@ void LineFramer::Explain(std::size_t end, std::size_t stopAt) {
 }
 
 void LineFramer::MarkSilence() {
+    EndLineEvent();
     if (!bytes_.empty() && (silences_.empty() || silences_.back() != bytes_.size())) silences_.push_back(bytes_.size());
 }
 
@@ -164,6 +203,9 @@ std::optional<LineRecord> LineFramer::Next() {
     return record;
 }
 
-void LineFramer::Flush() { Explain(bytes_.size()); }
+void LineFramer::Flush() {
+    EndLineEvent();
+    Explain(bytes_.size());
+}
 
 }  // namespace brennic::cli

@@ -5,7 +5,10 @@
 // and a silence) is explained as cheaply as it can be by frames with a bad
 // checksum and stretches no frame explains, each its own record. The
 // adapter's probe byte, written alone before a request, is a record of its
-// own kind. Every record carries the times of its first and last byte.
+// own kind. What the UART reports besides bytes (line_marks.h) never joins
+// a frame: bytes received with a parity or framing error, and breaks, are
+// records of their own kinds, and each ends what came before it. Every
+// record carries the times of its first and last byte.
 #ifndef BRENNIC_TOOLS_LINE_FRAMER_H
 #define BRENNIC_TOOLS_LINE_FRAMER_H
 
@@ -15,16 +18,21 @@
 #include <optional>
 #include <vector>
 
+#include "link/line_marks.h"
+
 namespace brennic::cli {
 
 struct LineRecord {
-    enum Kind { kFrame, kBadChecksum, kGarbage, kProbe } kind = kGarbage;
-    std::vector<std::uint8_t> bytes;  // wire form
+    enum Kind { kFrame, kBadChecksum, kGarbage, kProbe, kLineError, kBreak } kind = kGarbage;
+    // Wire form; for a line error the bytes as they came, for a break one
+    // 0x00 for each break the UART reported.
+    std::vector<std::uint8_t> bytes;
     std::int64_t firstMicros = 0;     // since the epoch
     std::int64_t lastMicros = 0;
 };
 
-// "good", "bad checksum", "garbage", "probe": as the monitor and its JSON say it.
+// "good", "bad checksum", "garbage", "probe", "line error", "break": as the
+// monitor and its JSON say it.
 const char* RecordKindText(LineRecord::Kind kind);
 
 class LineFramer {
@@ -45,6 +53,10 @@ public:
 
     // Bytes heard at a time (one byte, or several read at once).
     void Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t micros);
+    // Units of a port that marks line errors. Consecutive errors (or
+    // breaks) without a silence between them are one record, of at most
+    // kMaxSkippedStretch units.
+    void Feed(const LineUnit* units, std::size_t count, std::int64_t micros);
     // The next record that the bytes so far decide, or nothing.
     std::optional<LineRecord> Next();
     // No more bytes are coming for what is pending (a long silence, or the
@@ -56,6 +68,9 @@ public:
 
 private:
     void FeedOne(std::uint8_t byte, std::int64_t micros);
+    void FeedLineEvent(LineUnit unit, std::int64_t micros);
+    // The errors or breaks gathered so far become their record.
+    void EndLineEvent();
     std::optional<std::size_t> GoodFrameEndingHere() const;
     // Explains bytes [0, end) with bad frames and stretches and reports
     // them up to the first record boundary at or after stopAt (end when
@@ -69,6 +84,7 @@ private:
     std::deque<std::int64_t> times_;
     std::deque<std::size_t> silences_;  // positions in bytes_ a silence precedes
     std::deque<LineRecord> ready_;
+    std::optional<LineRecord> lineEvent_;  // errors or breaks being gathered
 };
 
 }  // namespace brennic::cli

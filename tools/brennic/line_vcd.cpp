@@ -83,6 +83,11 @@ LineVcdWriter::~LineVcdWriter() = default;
 
 bool LineVcdWriter::Frame(const std::vector<std::uint8_t>& bytes) {
     const std::size_t f = frames_++;
+    for (const LineBreak& hold : options_.breaks) {
+        if (hold.frame != f) continue;
+        trace_->Bits(0, hold.bits);
+        trace_->Idle(options_.gapMicroseconds);
+    }
     for (std::size_t b = 0; b < bytes.size(); ++b) {
         Character(*trace_, bytes[b], HasFault(options_, LineFault::kParity, f, b),
                   HasFault(options_, LineFault::kFraming, f, b));

@@ -19,10 +19,17 @@ struct LineFault {
     std::size_t byte;   // from 0
 };
 
+// The line held low (a break, as an unpowered bus holds it) before a frame.
+struct LineBreak {
+    std::size_t frame;      // from 0
+    std::uint64_t bits;     // bit times low
+};
+
 struct LineOptions {
     unsigned baud = 4800;
     std::uint64_t gapMicroseconds = 20000;  // silence before, between and after frames
     std::vector<LineFault> faults;          // a parity bit flipped, a stop bit low
+    std::vector<LineBreak> breaks;          // each followed by the gap
 };
 
 // The trace, with a timescale of 1 us and one signal named rx, written one

@@ -25,6 +25,8 @@ const char kHelp[] =
     "  --baud N             bit rate (default 4800)\n"
     "  --parity-error F:B   flip the parity bit of byte B of frame F (both from 1)\n"
     "  --framing-error F:B  pull the stop bit of byte B of frame F low\n"
+    "  --break F:N          before frame F, hold the line low for N bit times (a\n"
+    "                       break from 11 on, as an unpowered bus gives), then the gap\n"
     "  -o, --output FILE    write to FILE instead of standard output\n"
     "\n"
     "example: brennic line-vcd -o line.vcd BF F4 FF FE FF FF FD FF FF 08 A9\n"
@@ -36,18 +38,36 @@ bool PositiveNumber(const std::string& text, std::uint32_t& value) {
     return reading.IsNumber() && value > 0 && text.find('-') == std::string::npos;
 }
 
+// FRAME:N, both positive.
+bool PositivePair(const std::string& text, std::uint32_t& frame, std::uint32_t& n) {
+    const std::size_t colon = text.find(':');
+    return colon != std::string::npos && PositiveNumber(text.substr(0, colon), frame) &&
+           PositiveNumber(text.substr(colon + 1), n);
+}
+
 bool ReadFaults(const Arguments& a, const char* option, LineFault::Kind kind, std::vector<LineFault>& faults,
                 std::string& error) {
     for (const std::string& text : a.Values(option)) {
-        const std::size_t colon = text.find(':');
         std::uint32_t frame = 0;
         std::uint32_t byte = 0;
-        if (colon == std::string::npos || !PositiveNumber(text.substr(0, colon), frame) ||
-            !PositiveNumber(text.substr(colon + 1), byte)) {
+        if (!PositivePair(text, frame, byte)) {
             error = std::string(option) + " needs FRAME:BYTE, both counted from 1 (for example 2:5)";
             return false;
         }
         faults.push_back({kind, frame - 1, byte - 1});
+    }
+    return true;
+}
+
+bool ReadBreaks(const Arguments& a, std::vector<LineBreak>& breaks, std::string& error) {
+    for (const std::string& text : a.Values("--break")) {
+        std::uint32_t frame = 0;
+        std::uint32_t bits = 0;
+        if (!PositivePair(text, frame, bits) || bits > 1000000) {
+            error = "--break needs FRAME:BITS, the frame counted from 1, 1 to 1000000 bit times (for example 2:341)";
+            return false;
+        }
+        breaks.push_back({frame - 1, bits});
     }
     return true;
 }
@@ -110,7 +130,8 @@ int LineVcdCommand(const Args& args) {
         options.gapMicroseconds = std::uint64_t{gap.value} * 1000u;
     }
     if (!ReadFaults(a, "--parity-error", LineFault::kParity, options.faults, error) ||
-        !ReadFaults(a, "--framing-error", LineFault::kFraming, options.faults, error)) {
+        !ReadFaults(a, "--framing-error", LineFault::kFraming, options.faults, error) ||
+        !ReadBreaks(a, options.breaks, error)) {
         return Fail(kUsage, error);
     }
     // A file is replaced only by a complete trace.

@@ -86,10 +86,47 @@ local function add_fields(tree, logical, length, definition)
   return summary
 end
 
+-- A line error or a break as the monitor captures them: FF 00 "LINE", a
+-- kind byte ('E' a line error, 'B' a break), then the bytes that came with
+-- a parity or framing error, or a 00 for each break. Returns the kind.
+local line_event_tag = { 0xFF, 0x00, 0x4C, 0x49, 0x4E, 0x45 }
+local function line_event_kind(tvb)
+  if tvb:len() <= #line_event_tag + 1 then return nil end
+  for i, b in ipairs(line_event_tag) do
+    if tvb(i - 1, 1):uint() ~= b then return nil end
+  end
+  local kind = tvb(#line_event_tag, 1):uint()
+  if kind == 0x45 then return "error" end
+  if kind == 0x42 then return "break" end
+  return nil
+end
+
+-- The Info column says what the monitor's line says.
+local function dissect_line_event(kind, tvb, pinfo, root)
+  local data = tvb(#line_event_tag + 1)
+  local count = data:len()
+  if kind == "break" then
+    root:append_text(", break")
+    root:add(fields.line_break, data, count):add_proto_expert_info(experts.line_break)
+    pinfo.cols.info = "break, the line held low (" .. (count == 1 and "once" or count .. " times") .. ")"
+    return
+  end
+  root:append_text(", line error")
+  root:add(fields.line_error, data):add_proto_expert_info(experts.line_error)
+  local shown = {}
+  for i = 0, count - 1 do shown[#shown + 1] = hex(data(i, 1):uint(), 2) end
+  pinfo.cols.info = "line error, " .. count .. " byte(s) with a parity or framing error: " .. table.concat(shown, " ")
+end
+
 function proto.dissector(tvb, pinfo, tree)
   pinfo.cols.protocol = "BRENNIC"
   local size = tvb:len()
   local root = tree:add(proto, tvb())
+  local event = line_event_kind(tvb)
+  if event then
+    dissect_line_event(event, tvb, pinfo, root)
+    return size
+  end
   local length = 0
   if size >= 2 then length = (255 - tvb(1, 1):uint()) % 32 end
   if size == 1 and tvb(0, 1):uint() == 0x41 then
@@ -176,7 +213,7 @@ local all_fields = {}
 for _, f in pairs(fields) do all_fields[#all_fields + 1] = f end
 for _, f in ipairs(profile_fields) do all_fields[#all_fields + 1] = f end
 proto.fields = all_fields
-proto.experts = { experts.bad_checksum, experts.not_frame, experts.trailing }
+proto.experts = { experts.bad_checksum, experts.not_frame, experts.trailing, experts.line_error, experts.line_break }
 
 DissectorTable.get("wtap_encap"):add(wtap_encaps.USER0, proto)
 )LUA";
@@ -207,6 +244,8 @@ local fields = {
   missing = ProtoField.string("brennic.missing", "Field beyond the frame"),
   profile = ProtoField.string("brennic.profile", "Read with the receiver's profile (a request from the host)"),
   novalue = ProtoField.string("brennic.novalue", "Field without a value"),
+  line_error = ProtoField.bytes("brennic.line_error", "Bytes received with a parity or framing error"),
+  line_break = ProtoField.uint32("brennic.break", "Break: times the line was held low", base.DEC),
 }
 local experts = {
   bad_checksum = ProtoExpert.new("brennic.expert.bad_checksum", "Bad checksum",
@@ -215,6 +254,10 @@ local experts = {
     expert.group.MALFORMED, expert.severity.ERROR),
   trailing = ProtoExpert.new("brennic.expert.trailing", "Bytes after the frame's announced length",
     expert.group.MALFORMED, expert.severity.WARN),
+  line_error = ProtoExpert.new("brennic.expert.line_error", "Line error: bytes received with a parity or framing error",
+    expert.group.MALFORMED, expert.severity.ERROR),
+  line_break = ProtoExpert.new("brennic.expert.break", "Break: the line held low (an unpowered or shorted bus)",
+    expert.group.MALFORMED, expert.severity.ERROR),
 }
 )LUA";
 

@@ -11,8 +11,10 @@
 #include "option_table.h"
 #include "host.h"
 #include "line_framer.h"
+#include "link/line_marks.h"
 #include "link/serial_link.h"
 #include "monitor_report.h"
+#include "capture_replay.h"
 #include "pcap_reader.h"
 #include "pcap_writer.h"
 #include "reception_record.h"
@@ -29,8 +31,10 @@ const char kHelp[] =
     "with a wrong checksum, and each stretch of bytes that no frame explains, is\n"
     "reported and skipped on its own (a long stretch in pieces of 4096 bytes).\n"
     "The byte a sender writes alone before a request, to see whether the\n"
-    "adapter echoes, is shown as a probe and is no error. Ctrl-C ends it with\n"
-    "a summary.\n"
+    "adapter echoes, is shown as a probe and is no error. Bytes that the port\n"
+    "received with a parity or framing error, and breaks (the line held low,\n"
+    "as an unpowered bus holds it), are line errors of their own: never part\n"
+    "of a frame, each ending what came before it. Ctrl-C ends it with a summary.\n"
     "\n"
     "  --port PORT     serial port: a name with a / is a path (./bus,\n"
     "                  /dev/ttyUSB0), another one a name under /dev (ttyUSB0);\n"
@@ -46,18 +50,20 @@ const char kHelp[] =
     "  --profiles DIR  profiles for the summaries (default: Profiles beside the\n"
     "                  program); a folder that does not exist is an error\n"
     "  --count N       stop after N frames\n"
-    "  --verbose       trace the bytes received <..> on stderr\n"
+    "  --verbose       trace the bytes received <..> on stderr, as the port gives\n"
+    "                  them (with its marks of line errors: FF FF is a data FF)\n"
     "  --read FILE     decode a capture file offline (the monitor's own pcap, or one\n"
     "                  saved by Wireshark as pcap or pcapng) with the same output\n"
     "                  as live\n"
     "  --json          one JSON object a line (JSON Lines), schema 2: time of the\n"
     "                  first and last byte, wire bytes, \"frame\" (good, bad checksum,\n"
-    "                  garbage, probe) and, for a good frame, the profile that read\n"
-    "                  it, the decoded message's attributes and its fields as\n"
-    "                  `brennic decode` gives them, numbers as numbers with their\n"
-    "                  text, choices with their option, bit groups with their\n"
-    "                  labels (the keys: README.md). Read it a line at a time,\n"
-    "                  as jq does: | jq -c 'select(.frame != \"good\")'\n"
+    "                  garbage, probe, line error, break) and, for a good frame,\n"
+    "                  the profile that read it, the decoded message's attributes\n"
+    "                  and its fields as `brennic decode` gives them, numbers as\n"
+    "                  numbers with their text, choices with their option, bit\n"
+    "                  groups with their labels (the keys: README.md). Read it a\n"
+    "                  line at a time, as jq does:\n"
+    "                  | jq -c 'select(.frame != \"good\")'\n"
     "\n"
     "Exits with 1 when the port cannot be opened, the line hangs up, or the\n"
     "capture file or standard output cannot be written.\n"
@@ -155,11 +161,21 @@ bool Deliver(LineFramer& framer, long limit, MonitorReport& report, std::string&
 // times out is a long silence, after which nothing pending can still
 // become a frame.
 ListenEnd Listen(long limit, LineFramer& framer, MonitorReport& report, std::string& error) {
+    // A port that marks line errors gives them inside the bytes it reads.
+    std::optional<LineMarkReader> marks;
+    if (LinkMarksLineErrors()) marks.emplace();
+    std::vector<LineUnit> units;
     auto counted = [&] { return limit >= 0 && report.Counts().frames >= limit; };
     while (!interrupted && !counted()) {
         std::uint8_t byte = 0;
         if (LinkRead(&byte, 1) == 1) {
-            framer.Feed(&byte, 1, MicrosecondsNow());
+            if (marks) {
+                units.clear();
+                marks->Feed(&byte, 1, units);
+                framer.Feed(units.data(), units.size(), MicrosecondsNow());
+            } else {
+                framer.Feed(&byte, 1, MicrosecondsNow());
+            }
             if (!Deliver(framer, limit, report, error)) return ListenEnd::kOutputFailed;
             continue;
         }
@@ -173,12 +189,7 @@ ListenEnd Listen(long limit, LineFramer& framer, MonitorReport& report, std::str
     return ListenEnd::kStopped;
 }
 
-// The records hold every byte the line carried (frames and skipped
-// stretches alike), each stamped with its first byte, so framing them as
-// one stream, with a silence where each record begins, reads them as the
-// live monitor did; records cut differently by another program still give
-// their frames. A record's later bytes are taken to follow at the line's
-// pace: the capture gives their time no other way.
+// The capture's records go through the live monitor's framing again.
 int Replay(const MonitorOptions& options) {
     PcapReader capture;
     std::string error;
@@ -197,12 +208,7 @@ int Replay(const MonitorOptions& options) {
             readFailed = !error.empty();
             break;
         }
-        // The monitor cut its records where they are.
-        framer.MarkSilence();
-        for (std::size_t i = 0; i < record.bytes.size(); ++i) {
-            framer.Feed(&record.bytes[i], 1,
-                        record.microsecondsSinceEpoch + static_cast<std::int64_t>(i) * LineFramer::kByteMicros);
-        }
+        FeedCaptureRecord(framer, record);
         if (!Deliver(framer, options.limit, report, error)) return Fail(kFailure, error);
     }
     if (!counted()) {

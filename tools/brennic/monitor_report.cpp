@@ -8,6 +8,7 @@
 #include "frame_summary.h"
 #include "decoded_json.h"
 #include "json_text.h"
+#include "line_event_capture.h"
 #include "standard_output.h"
 
 namespace brennic::cli {
@@ -60,7 +61,8 @@ void MonitorReport::AppendTime(std::string& out, std::int64_t micros) {
 // {"schema": 2, "time": its first byte, "last": its last byte (seconds since
 // the epoch), "wire": hex, "frame": "good", "profile": the file that read
 // it, "message": ..., "fields": [...]}; a record that is no good frame has
-// "frame": "bad checksum", "garbage" or "probe" and no message. The keys
+// "frame": "bad checksum", "garbage", "probe", "line error" (bytes that came
+// with a parity or framing error) or "break" (a 00 a break) and no message. The keys
 // are described in README.md.
 void MonitorReport::AppendRecordJson(std::string& out, const LineRecord& record, std::string_view wireText) {
     out += '{';
@@ -112,6 +114,13 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
             AppendTime(line, micros);
             line += "  -- probe: " + bytes + "(a sender checking that the adapter echoes)\n";
         }
+    } else if (IsLineEvent(record.kind)) {
+        if (!json_) {
+            AppendTime(line, micros);
+            line += "  !! " + LineEventText(record) + "\n";
+        }
+        ++(record.kind == LineRecord::kBreak ? counts_.breaks : counts_.lineErrors);
+        if (record.kind == LineRecord::kLineError) counts_.skippedBytes += static_cast<long>(record.bytes.size());
     } else {
         counts_.skippedBytes += static_cast<long>(record.bytes.size());
         ++(record.kind == LineRecord::kBadChecksum ? counts_.badChecksums : counts_.garbageStretches);
@@ -125,7 +134,8 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
     std::fwrite(line.data(), 1, line.size(), lines_);
     // Skipped stretches go into the capture too: it records the line as it
     // was, so that a viewer shows the faults and a replay reports them.
-    if (!pcap_.Write(record.bytes, micros, error)) return false;
+    std::vector<std::uint8_t> scratch;
+    if (!pcap_.Write(CaptureBytes(record, scratch), micros, error)) return false;
     // Unflushed, a failed write shows in the stream's error flag.
     if (!flushEachRecord_ && !std::ferror(stdout)) return true;
     return FlushStandardOutput(error);
@@ -134,11 +144,14 @@ bool MonitorReport::Report(const LineRecord& record, std::string& error) {
 bool MonitorReport::FlushLines(std::string& error) { return FlushStandardOutput(error); }
 
 std::string MonitorReport::SummaryLine() const {
-    char text[240];
+    std::string events;
+    if (counts_.lineErrors > 0) events += std::to_string(counts_.lineErrors) + " line error(s), ";
+    if (counts_.breaks > 0) events += std::to_string(counts_.breaks) + " break(s), ";
+    char text[280];
     std::snprintf(text, sizeof text,
-                  "%ld frame(s), %ld error(s): %ld bad checksum(s), %ld garbage stretch(es), %ld byte(s) skipped",
-                  counts_.frames, counts_.badChecksums + counts_.garbageStretches, counts_.badChecksums,
-                  counts_.garbageStretches, counts_.skippedBytes);
+                  "%ld frame(s), %ld error(s): %ld bad checksum(s), %ld garbage stretch(es), %s%ld byte(s) skipped",
+                  counts_.frames, counts_.badChecksums + counts_.garbageStretches + counts_.lineErrors + counts_.breaks,
+                  counts_.badChecksums, counts_.garbageStretches, events.c_str(), counts_.skippedBytes);
     std::string line = text;
     if (counts_.probes > 0) line += "; " + std::to_string(counts_.probes) + " probe(s)";
     return line;

@@ -23,6 +23,8 @@ struct MonitorCounts {
     long garbageStretches = 0;
     long skippedBytes = 0;
     long probes = 0;  // not errors: the senders' check for an echoing adapter
+    long lineErrors = 0;  // records of bytes with a parity or framing error
+    long breaks = 0;
 };
 
 class MonitorReport {

@@ -87,6 +87,8 @@ class Decoder(srd.Decoder):
         ('garbage', 'Not a frame'),
         ('framing-error', 'Framing error'),
         ('probe', 'Adapter probe'),
+        ('line-error', 'Line error'),
+        ('break', 'Break'),
     )
     annotation_rows = (
         ('frames', 'Frames', (0,)),
@@ -97,6 +99,8 @@ class Decoder(srd.Decoder):
         ('not-frames', 'Not frames', (6,)),
         ('framing-errors', 'Framing errors', (7,)),
         ('probes', 'Probes', (8,)),
+        ('line-errors', 'Line errors', (9,)),
+        ('breaks', 'Breaks', (10,)),
     )
 
     def __init__(self):
@@ -106,6 +110,8 @@ class Decoder(srd.Decoder):
         self.samplerate = None
         self.pending = []  # (byte, ss, es) not yet cut into records
         self.silences = []  # positions in pending that a silence precedes
+        self.event = None  # (kind, [(byte, ss, es)]): line errors or breaks being gathered
+        self.false_start = False
 
     def start(self):
         self.out_ann = self.register(srd.OUTPUT_ANN)
@@ -126,11 +132,22 @@ class Decoder(srd.Decoder):
         ptype, rxtx, pdata = data
         if rxtx != 0:
             return
-        if ptype == 'PARITY ERROR':
+        if ptype == 'INVALID STARTBIT':
+            # A pulse too short for a start bit: the UART reads no byte, and
+            # the FRAME it reports next holds the last byte again.
+            self.false_start = True
+        elif ptype == 'FRAME' and self.false_start:
+            self.false_start = False
+        elif ptype == 'PARITY ERROR':
             self.put_text(ss, es, 5, ['Parity error', 'PE'])
         elif ptype == 'INVALID STOPBIT':
             self.put_text(ss, es, 7, ['Framing error: no stop bit', 'Framing error', 'FE'])
+        elif ptype == 'FRAME' and not pdata[1]:
+            self.line_event('error', pdata[0] & 0xFF, ss, es)
+        elif ptype == 'BREAK':
+            self.line_event('break', 0, ss, es)
         elif ptype == 'FRAME':
+            self.end_line_event()
             silence = self.silence_samples()
             if self.pending and silence is not None and ss - self.pending[-1][2] > silence:
                 self.silences.append(len(self.pending))
@@ -140,6 +157,45 @@ class Decoder(srd.Decoder):
             silence = self.silence_samples()
             if self.pending and silence is not None and es - self.pending[-1][2] > silence:
                 self.explain(len(self.pending))
+            if self.event and silence is not None and es - self.event[1][-1][2] > silence:
+                self.end_line_event()
+
+    # As `brennic monitor` reads a port that marks line errors: a byte with
+    # a parity or framing error, or a break, never joins a frame. What came
+    # before it is cut into records now; errors (or breaks) in a row, with
+    # no silence between them, are one record.
+    def line_event(self, kind, byte, ss, es):
+        if self.pending:
+            self.explain(len(self.pending))
+        event = self.event
+        if kind == 'break' and event and event[0] == 'error' and event[1][-1][0] == 0 and event[1][-1][1] == ss:
+            # The UART read the start of the break as a 00 without its stop
+            # bit; the host reports the two as one break.
+            event[1].pop()
+            if not event[1]:
+                self.event = event = None
+        silence = self.silence_samples()
+        if event and (event[0] != kind or len(event[1]) >= MAX_STRETCH
+                      or (silence is not None and ss - event[1][-1][2] > silence)):
+            self.end_line_event()
+        if not self.event:
+            self.event = (kind, [])
+        self.event[1].append((byte, ss, es))
+
+    def end_line_event(self):
+        if not self.event:
+            return
+        kind, items = self.event
+        self.event = None
+        count = len(items)
+        if kind == 'break':
+            self.put_text(items[0][1], items[-1][2], 10,
+                          ['Break: the line held low (%s)' % ('once' if count == 1 else '%d times' % count),
+                           'Break', 'B'])
+            return
+        self.put_text(items[0][1], items[-1][2], 9,
+                      ['Line error: %d byte(s) with a parity or framing error: %s'
+                       % (count, ' '.join('%02X' % b for b, _, _ in items[:16])), 'Line error', 'LE'])
 
     # The rules of `brennic monitor`: a frame whose length byte and checksum
     # agree is a frame wherever it starts; what lies between two frames, or a
@@ -364,8 +420,8 @@ std::string SigrokDecoderInit() {
            ": a protocol decoder for the window-covering RS485 bus.\n"
            "'''\nFrames of the window-covering RS485 bus, stacked on the UART decoder\n"
            "(4800 baud, 8 data bits, odd parity, 1 stop bit): message names and\n"
-           "fields from the profiles it was generated from, bad checksums and\n"
-           "parity and framing errors on rows of their own.\n'''\n\nfrom .pd import Decoder\n";
+           "fields from the profiles it was generated from, bad checksums,\n"
+           "parity and framing errors, line errors and breaks on rows of their own.\n'''\n\nfrom .pd import Decoder\n";
 }
 
 std::string SigrokDecoderModule(const ProfileCatalog& catalog) {

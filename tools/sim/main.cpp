@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bus_peer.h"
 #include "cli.h"
 #include "commands.h"
 #include "codec/numbers.h"

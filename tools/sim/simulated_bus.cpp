@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli.h"
+#include "codec/host_files.h"
 #include "codec/numbers.h"
 #include "codec/profiles.h"
 #include "codec/vondra_frame.h"
@@ -82,7 +83,7 @@ void CollectMessages(const wxXmlNode* node, std::vector<const wxXmlNode*>& messa
 
 // Every GET_X of a node's profiles is answered with its POST_X. Discovery
 // and version queries stay with the node model.
-void AddProfileReplies(peer::BusPeer& bus, const peer::Node& node, const std::string& folder) {
+void AddProfileReplies(peer::BusModel& model, const peer::Node& node, const std::string& folder) {
     for (const std::string& file : {std::string(NodeTypeProfileFile(node.type)), std::string(kStandardProfileFile)}) {
         const XmlDocumentPtr profile = LoadXmlFile(folder + "/" + file);
         if (!profile) continue;
@@ -95,7 +96,7 @@ void AddProfileReplies(peer::BusPeer& bus, const peer::Node& node, const std::st
             if (msg == peer::kDiscoveryRequest || msg == peer::kVersionQuery) continue;
             for (const wxXmlNode* reply : messages) {
                 if (XmlAttribute(reply, "name", "") == "POST_" + name.substr(4)) {
-                    bus.NodeAnswer(node.address, msg, peer::Reply{ReplyFrame(*reply, node)});
+                    model.NodeAnswer(node.address, msg, peer::Reply{ReplyFrame(*reply, node)});
                     break;
                 }
             }
@@ -104,7 +105,7 @@ void AddProfileReplies(peer::BusPeer& bus, const peer::Node& node, const std::st
 }
 
 // Lines "REQUEST REPLY [PARAMETER...]" in hex; # starts a comment.
-bool AddReplyTable(peer::BusPeer& bus, const std::vector<peer::Node>& nodes, const Options& options,
+bool AddReplyTable(peer::BusModel& model, const std::vector<peer::Node>& nodes, const Options& options,
                    std::string& error) {
     std::FILE* file = std::fopen(options.replyTableFile.c_str(), "rb");
     if (file == nullptr) {
@@ -141,7 +142,7 @@ bool AddReplyTable(peer::BusPeer& bus, const std::vector<peer::Node>& nodes, con
         const Bytes parameters(values.begin() + 2, values.end());
         for (const peer::Node& node : nodes) {
             if (options.faults.silentNodes.count(node.address) != 0) continue;
-            bus.NodeAnswer(node.address, static_cast<std::uint8_t>(values[0]),
+            model.NodeAnswer(node.address, static_cast<std::uint8_t>(values[0]),
                            peer::Reply{peer::WireFrame(static_cast<std::uint8_t>(values[1]), node.type,
                                                        node.address, peer::kHostAddress, parameters)});
         }
@@ -151,10 +152,11 @@ bool AddReplyTable(peer::BusPeer& bus, const std::vector<peer::Node>& nodes, con
 
 }  // namespace
 
-bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, Groups& groups, std::string& error) {
-    const XmlDocumentPtr document = LoadXmlFile(path);
+bool ReadNodeListText(const std::string& text, const std::string& source, std::vector<peer::Node>& nodes,
+                      Groups& groups, std::string& error) {
+    const XmlDocumentPtr document = ParseXmlUtf8(text);
     if (!document || document->GetRoot()->GetName() != wxS("nodelist")) {
-        error = "cannot read the node list " + path + " (a <nodelist> of <node address type swversion/>)";
+        error = "cannot read the node list " + source + " (a <nodelist> of <node address type swversion/>)";
         return false;
     }
     int index = 0;
@@ -162,7 +164,7 @@ bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, Group
         if (node->GetName() != wxS("node")) continue;
         ++index;
         if (const std::string problem = NodeProblem(node); !problem.empty()) {
-            error = path + ": node " + std::to_string(index) + ": " + problem;
+            error = source + ": node " + std::to_string(index) + ": " + problem;
             return false;
         }
         nodes.push_back(NodeFromElement(node));
@@ -172,39 +174,48 @@ bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, Group
     return true;
 }
 
-bool ConfigureBus(peer::BusPeer& bus, const Options& options, std::vector<peer::Node>& nodes, std::string& error) {
+bool ReadNodeList(const std::string& path, std::vector<peer::Node>& nodes, Groups& groups, std::string& error) {
+    std::string text;
+    std::uint64_t size = 0;
+    if (!ReadRegularFile(path, kMaxXmlTextBytes, text, size) || size > kMaxXmlTextBytes) {
+        error = "cannot read the node list " + path + " (a <nodelist> of <node address type swversion/>)";
+        return false;
+    }
+    return ReadNodeListText(text, path, nodes, groups, error);
+}
+
+bool BuildBusModel(const Options& options, peer::BusModel& model, std::vector<peer::Node>& nodes,
+                   std::string& error) {
     Groups groups;
-    if (!ReadNodeList(options.nodeListFile, nodes, groups, error)) return false;
-    for (const auto& [address, index] : groups) bus.JoinGroup(address, index);
-    bus.SetEcho(options.faults.noEcho ? peer::Echo::kNone : peer::Echo::kExact);
-    bus.SetByteTime(options.paced ? kByteTime4800 : std::chrono::microseconds(0));
-    bus.SetQueueLimit(kQueueLimitBytes);
-    bus.KeepNoRecord();  // nobody asks, and the simulator runs for days
+    const bool read = options.nodeListFile.empty()
+                          ? ReadNodeListText(options.nodeListText, "text", nodes, groups, error)
+                          : ReadNodeList(options.nodeListFile, nodes, groups, error);
+    if (!read) return false;
+    for (const auto& [address, index] : groups) model.JoinGroup(address, index);
     for (peer::Node& node : nodes) {
         const bool silent = options.faults.silentNodes.count(node.address) != 0;
         if (silent) node.answersVersion = false;
-        bus.AddNode(node);
-        if (!silent) AddProfileReplies(bus, node, options.profilesFolder);
+        model.AddNode(node);
+        if (!silent) AddProfileReplies(model, node, options.profilesFolder);
     }
-    if (!options.replyTableFile.empty() && !AddReplyTable(bus, nodes, options, error)) return false;
+    return options.replyTableFile.empty() || AddReplyTable(model, nodes, options, error);
+}
 
-    const Faults faults = options.faults;
-    if (faults.corruptReplies || faults.shortReplies || faults.noiseBeforeReplies) {
-        auto random = std::make_shared<std::mt19937>(4800u);
-        bus.SetReplyTransform([faults, random](const Bytes& reply) {
-            Bytes out = reply;
-            if (faults.corruptReplies && out.size() > 9) out[9] ^= 0x10;
-            if (faults.shortReplies && out.size() > 3) out.resize(out.size() - 3);
-            if (faults.noiseBeforeReplies) {
-                Bytes noisy;
-                for (int i = 0; i < 3; ++i) noisy.push_back(static_cast<std::uint8_t>((*random)()));
-                noisy.insert(noisy.end(), out.begin(), out.end());
-                out = noisy;
-            }
-            return out;
-        });
-    }
-    return true;
+std::function<Bytes(const Bytes&)> AnswerFaults(const Faults& faults) {
+    if (!faults.corruptReplies && !faults.shortReplies && !faults.noiseBeforeReplies) return {};
+    auto random = std::make_shared<std::mt19937>(4800u);
+    return [faults, random](const Bytes& reply) {
+        Bytes out = reply;
+        if (faults.corruptReplies && out.size() > 9) out[9] ^= 0x10;
+        if (faults.shortReplies && out.size() > 3) out.resize(out.size() - 3);
+        if (faults.noiseBeforeReplies) {
+            Bytes noisy;
+            for (int i = 0; i < 3; ++i) noisy.push_back(static_cast<std::uint8_t>((*random)()));
+            noisy.insert(noisy.end(), out.begin(), out.end());
+            out = noisy;
+        }
+        return out;
+    };
 }
 
 }  // namespace brennic::sim
