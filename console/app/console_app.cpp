@@ -34,7 +34,9 @@ bool ConsoleApp::OnInit() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     std::string profiles = options_.profiles;
     if (!profiles.empty()) {
-        if (BRENNIC_SetProfilesFolder(profiles.c_str()) == 0) {
+        // The pages ask the library's exports, the log reads with the codec
+        // linked in: both learn the folder.
+        if (BRENNIC_SetProfilesFolder(profiles.c_str()) == 0 || !brennic::SetNamedProfilesFolder(profiles)) {
             std::fprintf(stderr, "brennic-console: --profiles %s is not a folder\n", profiles.c_str());
             exitStatus_ = 2;
             return false;

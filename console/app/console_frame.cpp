@@ -1,5 +1,6 @@
 #include "console_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/button.h>
@@ -59,7 +60,7 @@ ConsoleFrame::ConsoleFrame(const ConsoleOptions& options, const std::string& pro
     if (icon.IsOk()) SetIcon(icon);
     CreateMenus();
     CreateStatusBar(3);
-    const int widths[] = {-2, -3, -2};
+    const int widths[] = {-4, -3, -2};
     GetStatusBar()->SetStatusWidths(3, widths);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -204,6 +205,14 @@ void ConsoleFrame::ConnectTo(const std::string& portName) {
 
 void ConsoleFrame::ConnectTo(const PortChoice& choice) {
     const bool simulated = choice.name == kSimulatedPortName;
+    // The chooser shows the port in use, also one the host did not list.
+    const auto listed = std::find(portNames_.begin(), portNames_.end(), choice.name);
+    if (listed == portNames_.end()) {
+        portNames_.push_back(choice.name);
+        portChoice_->Append(wxString::FromUTF8(choice.name));
+    }
+    portChoice_->SetSelection(static_cast<int>(std::find(portNames_.begin(), portNames_.end(), choice.name) -
+                                               portNames_.begin()));
     SetStatusText(wxS("connecting to ") + wxString::FromUTF8(simulated ? "the simulated bus" : choice.name), 0);
     connect_->Disable();
     worker_->Connect(choice);
@@ -251,6 +260,8 @@ void ConsoleFrame::Handle(const SessionEvent& event) {
     switch (event.kind) {
     case SessionEvent::kConnected:
         SetConnected(true, wxS("connected to ") + wxString::FromUTF8(event.text) + wxS(" (4800 8O1)"));
+        // For a script that started the window: from here on, the bus is recorded.
+        std::fprintf(stderr, "brennic-console: connected to %s\n", event.text.c_str());
         break;
     case SessionEvent::kDisconnected:
         SetConnected(false, wxS("not connected"));
@@ -264,7 +275,7 @@ void ConsoleFrame::Handle(const SessionEvent& event) {
     case SessionEvent::kDiscoveryDone: nodes_->DiscoveryDone(event.nodes, event.cancelled); break;
     case SessionEvent::kTransactionDone:
         store_.AddExchange(event.transaction.request, event.transaction.requestMicros,
-                           TransactionOutcome(event.transaction, profiles_), kSentHere);
+                           log_->Outcome(event.transaction), kSentHere);
         compose_->EnableSend(connected_);
         break;
     case SessionEvent::kCaptureStarted:
@@ -304,15 +315,7 @@ void ConsoleFrame::UpdateCounts() {
 void ConsoleFrame::OnLogSelected(wxListEvent& event) {
     const long row = event.GetIndex();
     if (row < 0 || static_cast<std::size_t>(row) >= store_.Size()) return;
-    std::string text;
-    if (store_.IsExchange(static_cast<std::size_t>(row))) {
-        cli::LineRecord request = log_->Record(row);
-        request.kind = cli::LineRecord::kFrame;
-        text = "exchange: " + store_.ExchangeText(static_cast<std::size_t>(row)) + "\n\nrequest " +
-               RecordDetail(request, profiles_);
-    } else {
-        text = RecordDetail(log_->Record(row), profiles_);
-    }
+    const std::string text = log_->Detail(row);
     detail_->ChangeValue(wxString::FromUTF8(text));
 }
 

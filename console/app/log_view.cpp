@@ -17,7 +17,7 @@ LogView::LogView(wxWindow* parent, const RecordStore& store, std::string profile
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
                  wxDefaultValidator, wxS("ID_CONSOLE_LOG")),
       store_(store),
-      profiles_(std::move(profilesFolder)) {
+      reader_(std::move(profilesFolder)) {
     const struct {
         const wchar_t* title;
         int width;
@@ -67,12 +67,13 @@ const RecordColumns& LogView::Row(long item) const {
     if (store_.IsExchange(index)) {
         cli::LineRecord request = Record(item);
         request.kind = cli::LineRecord::kFrame;
-        columns = RecordRow(request, hasPrevious ? &previous : nullptr, true, profiles_);
+        columns = reader_.Row(request, hasPrevious ? &previous : nullptr, true);
         columns.kind = "exchange";
+        // Its time is the request's, earlier than the rows it sums up.
+        columns.delta.clear();
         columns.summary = store_.ExchangeText(index);
     } else {
-        columns = RecordRow(Record(item), hasPrevious ? &previous : nullptr, (stored.flags & kSentHere) != 0,
-                            profiles_);
+        columns = reader_.Row(Record(item), hasPrevious ? &previous : nullptr, (stored.flags & kSentHere) != 0);
         if ((stored.flags & kAfterGap) != 0) columns.summary = "(after a gap) " + columns.summary;
     }
     return rows_.emplace(item, std::move(columns)).first->second;
@@ -100,6 +101,15 @@ wxListItemAttr* LogView::OnGetItemAttr(long item) const {
     if (IsBad(store_.KindAt(index))) return &bad_;
     if ((store_.At(index).flags & kSentHere) != 0) return &sent_;
     return nullptr;
+}
+
+std::string LogView::Detail(long row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= store_.Size()) return {};
+    const auto index = static_cast<std::size_t>(row);
+    if (!store_.IsExchange(index)) return reader_.Detail(Record(row));
+    cli::LineRecord request = Record(row);
+    request.kind = cli::LineRecord::kFrame;
+    return "exchange: " + store_.ExchangeText(index) + "\n\nrequest " + reader_.Detail(request);
 }
 
 std::string LogView::SelectedText() const {

@@ -29,6 +29,10 @@ public:
     RecordColumns Columns(long row) const;
     // How a row is drawn (null for the plain look).
     wxListItemAttr* RowLook(long row) const { return OnGetItemAttr(row); }
+    // The detail pane's text of a row.
+    std::string Detail(long row) const;
+    // The outcome text of an exchange, as its row says it.
+    std::string Outcome(const Transaction& transaction) const { return reader_.Outcome(transaction); }
     // The record of a row, as the framer gave it.
     cli::LineRecord Record(long row) const;
 
@@ -40,7 +44,7 @@ private:
     const RecordColumns& Row(long item) const;
 
     const RecordStore& store_;
-    std::string profiles_;
+    mutable RecordReader reader_;
     mutable std::unordered_map<long, RecordColumns> rows_;
     mutable wxListItemAttr bad_;
     mutable wxListItemAttr noReply_;

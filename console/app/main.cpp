@@ -1,6 +1,7 @@
 // brennic-console: the options are read before the toolkit starts, so that
 // --help, --version and a mistyped option work without a display.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) return std::fputs(brennic::console::kConsoleHelp, stdout) < 0 ? 1 : 0;
     if (options.version) return std::printf("brennic-console %s\n", BRENNIC_VERSION_STRING) < 0 ? 1 : 0;
+    std::error_code ignored;
+    if (!options.profiles.empty() && !std::filesystem::is_directory(options.profiles, ignored)) {
+        std::fprintf(stderr, "brennic-console: --profiles %s is not a folder\n", options.profiles.c_str());
+        return 2;
+    }
     // The toolkit sees only the program's name: the options are ours.
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};

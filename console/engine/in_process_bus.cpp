@@ -18,15 +18,13 @@ bool InProcessBus::Start(const PortChoice& choice, const std::string& profilesFo
                                : profilesFolder + kPathSeparator + "virtualnodelist.xml";
     options.profilesFolder = profilesFolder;
     options.faults = choice.faults;
-    peer::BusModel model;
-    std::vector<peer::Node> nodes;
-    if (!sim::BuildBusModel(options, model, nodes, error)) return false;
     const auto time = choice.virtualTime ? peer::SimulatedLine::Time::kVirtual : peer::SimulatedLine::Time::kReal;
-    const peer::Echo echo = options.faults.noEcho ? peer::Echo::kNone : peer::Echo::kExact;
-    line_ = std::make_unique<peer::SimulatedLine>(time, echo);
-    line_->SetModel(std::move(model));
-    line_->SetByteTime(sim::kByteTime4800);
-    if (auto faults = sim::AnswerFaults(options.faults)) line_->SetAnswerTransform(std::move(faults));
+    line_ = std::make_unique<peer::SimulatedLine>(time);
+    std::vector<peer::Node> nodes;
+    if (!sim::ConfigureLine(*line_, options, nodes, error)) {
+        line_.reset();
+        return false;
+    }
     line_->KeepNoRecord();
     // The console's own port takes the line: the library's port stays as it is.
     SetLineIo(line_.get());

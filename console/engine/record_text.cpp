@@ -47,35 +47,21 @@ std::string MillisecondsText(std::int64_t micros) {
     return text;
 }
 
-// The decoded message's name and its fields as the monitor lists them.
-void DecodedNameAndFields(const std::vector<std::uint8_t>& wire, const std::string& profiles, std::string& name,
-                          std::string& fields) {
-    const XmlDocumentPtr message = cli::DecodeWireFrame(wire, profiles);
-    const wxXmlNode* root = message ? message->GetRoot() : nullptr;
-    if (root == nullptr) return;
-    name = Utf8FromBytes(XmlAttribute(root, "name", ("msg " + XmlAttribute(root, "msg", "?")).c_str()));
-    for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-        if (!fields.empty()) fields += "  ";
-        fields += Utf8FromBytes(XmlAttribute(field, "name", "field") + "=" +
-                                cli::FieldValueText(XmlAttribute(field, "value", "?"),
-                                                    XmlAttribute(field, "type", "8-bits"),
-                                                    XmlAttribute(field, "format", "")));
-    }
-}
+std::string Text(std::string_view bytes) { return Utf8FromBytes(bytes); }
 
 // A field's line (name, value, option text, type) and a line per bit of a
 // bit group, as the dissector shows them.
-std::string FieldDetail(const wxXmlNode* field) {
-    const std::string type = XmlAttribute(field, "type", "8-bits");
-    std::string text = "  " + Utf8FromBytes(XmlAttribute(field, "name", "field")) + " = " +
-                       Utf8FromBytes(cli::FieldValueText(XmlAttribute(field, "value", "?"), type,
-                                                         XmlAttribute(field, "format", "")));
-    const UnsignedReading number = ReadUnsigned(XmlAttribute(field, "value", ""), 16);
+std::string FieldDetail(const DecodedMessage::Field& field) {
+    const std::string_view type = FindAttribute(field.attributes, "type").value_or("8-bits");
+    const std::string_view value = FindAttribute(field.attributes, "value").value_or("?");
+    std::string text = "  " + Text(FindAttribute(field.attributes, "name").value_or("field")) + " = " +
+                       Text(cli::FieldValueText(value, type, FindAttribute(field.attributes, "format").value_or("")));
+    const UnsignedReading number = ReadUnsigned(value, 16);
     cli::FieldMeaning meaning;
     if (number.IsNumber()) meaning = cli::ReadFieldMeaning(field, number.value);
-    if (meaning.choice) text += " \"" + Utf8FromBytes(meaning.option.value_or("no such option")) + "\"";
-    text += "   (" + Utf8FromBytes(type) + ")\n";
-    for (const auto& [label, set] : meaning.bits) text += std::string("      [") + (set ? "x" : " ") + "] " + Utf8FromBytes(label) + "\n";
+    if (meaning.choice) text += " \"" + Text(meaning.option.value_or("no such option")) + "\"";
+    text += "   (" + Text(type) + ")\n";
+    for (const auto& [label, set] : meaning.bits) text += std::string("      [") + (set ? "x" : " ") + "] " + Text(label) + "\n";
     return text;
 }
 
@@ -91,8 +77,25 @@ std::string LocalTimeText(std::int64_t micros) {
     return text;
 }
 
-RecordColumns RecordRow(const cli::LineRecord& record, const std::int64_t* previousMicros, bool sentHere,
-                        const std::string& profilesFolder) {
+std::string RecordReader::MessageName() const {
+    const DecodedAttributes& root = message_.Attributes();
+    if (const auto name = FindAttribute(root, "name")) return Text(*name);
+    return "msg " + Text(FindAttribute(root, "msg").value_or("?"));
+}
+
+std::string RecordReader::FieldsText() const {
+    std::string fields;
+    for (const DecodedMessage::Field& field : message_.Fields()) {
+        if (!fields.empty()) fields += "  ";
+        fields += Text(FindAttribute(field.attributes, "name").value_or("field")) + "=" +
+                  Text(cli::FieldValueText(FindAttribute(field.attributes, "value").value_or("?"),
+                                           FindAttribute(field.attributes, "type").value_or("8-bits"),
+                                           FindAttribute(field.attributes, "format").value_or("")));
+    }
+    return fields;
+}
+
+RecordColumns RecordReader::Row(const cli::LineRecord& record, const std::int64_t* previousMicros, bool sentHere) {
     RecordColumns columns;
     columns.time = LocalTimeText(record.firstMicros);
     if (previousMicros != nullptr) columns.delta = MillisecondsText(record.firstMicros - *previousMicros);
@@ -109,7 +112,9 @@ RecordColumns RecordRow(const cli::LineRecord& record, const std::int64_t* previ
         const bool toHost = columns.destination == "FFFFFE";
         const bool fromHost = (logical[2] >> 4) == 0;
         columns.kind = sentHere ? "request" : toHost ? "reply" : fromHost ? "request" : "frame";
-        DecodedNameAndFields(record.bytes, profilesFolder, columns.message, columns.summary);
+        Read(record.bytes);
+        columns.message = MessageName();
+        columns.summary = FieldsText();
         if ((logical[1] & 0x80u) != 0) columns.summary = columns.summary.empty() ? "ack" : "ack  " + columns.summary;
         break;
     }
@@ -128,7 +133,7 @@ RecordColumns RecordRow(const cli::LineRecord& record, const std::int64_t* previ
         break;
     }
     case cli::LineRecord::kGarbage:
-        columns.kind = "noise";
+        columns.kind = "garbage";
         columns.summary = std::to_string(record.bytes.size()) + " byte(s): " + HexText(record.bytes);
         break;
     case cli::LineRecord::kProbe:
@@ -153,32 +158,23 @@ std::string RowText(const RecordColumns& c) {
            '\t' + c.summary;
 }
 
-std::string RecordDetail(const cli::LineRecord& record, const std::string& profilesFolder) {
+std::string RecordReader::Detail(const cli::LineRecord& record) {
     std::string text = std::string(cli::RecordKindText(record.kind)) + ", " + std::to_string(record.bytes.size()) +
                        " byte(s), " + LocalTimeText(record.firstMicros) + " to " + LocalTimeText(record.lastMicros) +
                        "\n";
     if (record.kind == cli::LineRecord::kFrame) {
-        const XmlDocumentPtr message = cli::DecodeWireFrame(record.bytes, profilesFolder);
-        const wxXmlNode* root = message ? message->GetRoot() : nullptr;
-        if (root != nullptr) {
-            text += "\nHeader\n";
-            for (const wxXmlAttribute* a = root->GetAttributes(); a != nullptr; a = a->GetNext()) {
-                text += "  " + Utf8FromBytes(NarrowText(a->GetName())) + " = " +
-                        Utf8FromBytes(cli::FieldValueText(NarrowText(a->GetValue()), "text", "")) + "\n";
-            }
-            const std::vector<std::uint8_t> logical = LogicalOf(record.bytes);
-            const std::string note = cli::ProfileNote(logical.data());
-            text += "  read with " + (note.empty() ? std::string("the sender's profile")
-                                                   : note.substr(note.find('(') + 1, note.rfind(')') - note.find('(') - 1)) +
-                    "\n";
-            text += "\nFields\n";
-            bool anyField = false;
-            for (const wxXmlNode* field = FirstElementChild(root); field; field = NextElementSibling(field)) {
-                anyField = true;
-                text += FieldDetail(field);
-            }
-            if (!anyField) text += "  none\n";
+        Read(record.bytes);
+        text += "\nHeader\n";
+        for (const DecodedAttribute& attribute : message_.Attributes()) {
+            text += "  " + Text(attribute.name) + " = " + Text(cli::FieldValueText(attribute.value, "text", "")) + "\n";
         }
+        const std::vector<std::uint8_t> logical = LogicalOf(record.bytes);
+        // " (profile of the receiver, node type N)" when not the sender's.
+        const std::string note = cli::ProfileNote(logical.data());
+        text += "  profile = " + std::string(cli::ReadingProfileFile(logical.data())) + note + "\n";
+        text += "\nFields\n";
+        for (const DecodedMessage::Field& field : message_.Fields()) text += FieldDetail(field);
+        if (message_.Fields().size() == 0) text += "  none\n";
     } else if (record.kind == cli::LineRecord::kBadChecksum) {
         text += "\n" + cli::CheckWireFrame(record.bytes) + "\n";
     }
@@ -187,7 +183,7 @@ std::string RecordDetail(const cli::LineRecord& record, const std::string& profi
     return text;
 }
 
-std::string TransactionOutcome(const Transaction& transaction, const std::string& profilesFolder) {
+std::string RecordReader::Outcome(const Transaction& transaction) {
     if (!transaction.error.empty()) return "not sent: " + transaction.error;
     std::string text;
     switch (transaction.echo) {
@@ -200,10 +196,9 @@ std::string TransactionOutcome(const Transaction& transaction, const std::string
                                      : " · no reply within 400 ms";
         return text;
     }
-    std::string name;
-    std::string fields;
-    DecodedNameAndFields(transaction.replies.front(), profilesFolder, name, fields);
-    text += " · reply " + name;
+    Read(transaction.replies.front());
+    const std::string fields = FieldsText();
+    text += " · reply " + MessageName();
     if (transaction.replyMicros) text += " after " + MillisecondsText(*transaction.replyMicros - transaction.requestMicros) + " ms";
     if (transaction.replies.size() > 1) text += " (" + std::to_string(transaction.replies.size()) + " replies)";
     if (!fields.empty()) text += ": " + fields;

@@ -139,7 +139,8 @@ TEST(ConsoleEngine, ASentRequestIsOneTransactionWithItsEchoAndTheDecodedReply) {
     const std::int64_t delay = *t.replyMicros - t.requestMicros;
     EXPECT_GE(delay, 11 * 2292);
     EXPECT_LT(delay, 400000);
-    const std::string outcome = TransactionOutcome(t, Profiles());
+    RecordReader reader(Profiles());
+    const std::string outcome = reader.Outcome(t);
     EXPECT_NE(outcome.find("echo matched"), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("reply "), std::string::npos) << outcome;
     EXPECT_EQ(outcome.find("msg "), std::string::npos) << "the reply decodes by name: " << outcome;
@@ -167,7 +168,8 @@ TEST(ConsoleEngine, ASilentNodeAndCorruptRepliesAreToldApart) {
         EXPECT_EQ(t.echo, Transaction::Echo::kMatched);
         EXPECT_TRUE(t.replies.empty());
         EXPECT_EQ(t.badReply, c.badRecord);
-        const std::string outcome = TransactionOutcome(t, Profiles());
+        RecordReader reader(Profiles());
+    const std::string outcome = reader.Outcome(t);
         EXPECT_NE(outcome.find(c.badRecord ? "bad reply (checksum)" : "no reply within 400 ms"), std::string::npos)
             << outcome;
         EXPECT_EQ(got.Count(cli::LineRecord::kBadChecksum) > 0, c.badRecord);

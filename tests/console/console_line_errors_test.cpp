@@ -73,8 +73,9 @@ TEST(ConsoleLineErrors, BreaksAndErrorsFromTheHostAreRecordsOfTheirOwnInTheLogAn
     const Bytes good = peer::NodeAnnouncement(0x1A2B3C, 2);
     ASSERT_EQ(kinds, (std::vector<std::pair<K, Bytes>>{
                          {K::kFrame, good}, {K::kBreak, Bytes(31, 0x00)}, {K::kLineError, {0xFF}}, {K::kFrame, good}}));
-    EXPECT_EQ(RecordRow(records[1], nullptr, false, profiles).summary, "the line held low (31 times)");
-    EXPECT_EQ(RecordRow(records[2], nullptr, false, profiles).summary, "1 byte(s) with a parity or framing error: FF");
+    RecordReader reader(profiles);
+    EXPECT_EQ(reader.Row(records[1], nullptr, false).summary, "the line held low (31 times)");
+    EXPECT_EQ(reader.Row(records[2], nullptr, false).summary, "1 byte(s) with a parity or framing error: FF");
 
     RecordStore store;
     for (const cli::LineRecord& record : records) store.Add(record);

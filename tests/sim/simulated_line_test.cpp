@@ -288,6 +288,21 @@ TEST_F(SimulatedLineTest, NoiseArrivesAboutOneByteAMillisecondWhileOn) {
     EXPECT_EQ(100u, LinkRead(bytes, sizeof bytes));
 }
 
+TEST_F(SimulatedLineTest, SentBytesFollowWhatTheWireAlreadyCarries) {
+    line.Attach();
+    const Bytes first = peer::NodeAnnouncement(0x000A01, 2);
+    const Bytes second = peer::NodeAnnouncement(0x000A02, 4);
+    line.Send(first);
+    line.Send(second);
+    std::uint8_t frame[31];
+    ASSERT_TRUE(BRENNIC_ReadFrameRaw(frame));
+    EXPECT_EQ(0x01, frame[3]);
+    ASSERT_TRUE(BRENNIC_ReadFrameRaw(frame));
+    EXPECT_EQ(0x02, frame[3]);
+    // Both frames back to back, then the link's pause after the last.
+    EXPECT_EQ(duration_cast<microseconds>(kByte * 22 + milliseconds(15)), line.Elapsed());
+}
+
 TEST_F(SimulatedLineTest, UnpluggedLineIsReportedUnderItsName) {
     Configure();
     line.Attach();

@@ -1,6 +1,7 @@
 #include "decoded_json.h"
 
 #include "codec/decoded_values.h"
+#include "field_meaning.h"
 #include "frame_summary.h"
 
 namespace brennic::cli {
@@ -8,14 +9,6 @@ namespace {
 
 // Definitions kept at most; past it their texts are made again as needed.
 constexpr std::size_t kMaxDefinitions = 4096;
-
-// The text of a choice's option or a bit's label: its description, else
-// its value.
-std::string_view LabelText(const PreparedElement& element) {
-    if (const PreparedElement::Attribute* description = element.Find("description")) return description->value;
-    const PreparedElement::Attribute* value = element.Find("value");
-    return value != nullptr ? std::string_view(value->value) : std::string_view();
-}
 
 }  // namespace
 

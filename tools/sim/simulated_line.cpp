@@ -46,6 +46,12 @@ void SimulatedLine::Detach() {
     SetLineIo(nullptr);
 }
 
+void SimulatedLine::Send(const Bytes& bytes) {
+    const Clock::time_point now = Now();
+    CatchUp(now);
+    Transmit(bytes, now, true, true);
+}
+
 void SimulatedLine::SetNoise(bool on) {
     if (on && !noise_) nextNoise_ = Now() + kNoiseGap;
     noise_ = on;

@@ -68,6 +68,9 @@ public:
     // Applied to every answer of the nodes before it goes out (fault
     // injection: corrupt, cut short, add noise).
     void SetAnswerTransform(std::function<Bytes(const Bytes&)> transform) { answerTransform_ = std::move(transform); }
+    // Puts bytes on the wire for the link, unasked, once the wire is free
+    // (a frame from a node, garbage), paced like everything else.
+    void Send(const Bytes& bytes);
     // Random bytes at about one per millisecond, over whatever else the
     // wire carries, while on.
     void SetNoise(bool on);
