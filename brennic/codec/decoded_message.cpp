@@ -54,7 +54,7 @@ std::optional<std::string_view> FindAttribute(const DecodedAttributes& attribute
 
 void DecodedMessage::Read(const std::uint8_t* frame, const PreparedMessage* message) {
     definition_ = message;
-    header_ = HeaderAttributeTexts(frame);
+    AssignHeaderAttributeTexts(frame, header_);
     messageId_ = MessageIdText(frame);
     ReadRootAttributes(message, header_, messageId_, attributes_);
 

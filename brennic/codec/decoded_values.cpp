@@ -7,11 +7,16 @@ namespace brennic {
 namespace {
 
 // value as `digits` upper-case hex digits (what "%0NX" gives for a value
-// that fits; the header fields always fit their digits).
-std::string Hex(unsigned value, int digits) {
+// that fits; the header fields always fit their digits), into text.
+void AssignHex(std::string& text, unsigned value, int digits) {
     static const char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
+    text.assign(static_cast<std::size_t>(digits), '0');
     for (int i = digits; i-- > 0; value >>= 4u) text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+}
+
+std::string Hex(unsigned value, int digits) {
+    std::string text;
+    AssignHex(text, value, digits);
     return text;
 }
 
@@ -30,14 +35,20 @@ const char* const kHeaderAttributeNames[kHeaderAttributeCount] = {
 
 std::string MessageIdText(const std::uint8_t* frame) { return Hex(frame[0], 2); }
 
+void AssignHeaderAttributeTexts(const std::uint8_t* frame, std::array<std::string, kHeaderAttributeCount>& texts) {
+    AssignHex(texts[0], frame[1] >> 7u, 1);
+    AssignHex(texts[1], (frame[1] >> 5u) & 3u, 1);
+    AssignHex(texts[2], frame[1] & 0x1Fu, 2);
+    AssignHex(texts[3], frame[2] >> 4u, 1);
+    AssignHex(texts[4], frame[2] & 0x0Fu, 1);
+    AssignHex(texts[5], static_cast<unsigned>(frame[5] << 16 | frame[4] << 8 | frame[3]), 6);
+    AssignHex(texts[6], static_cast<unsigned>(frame[8] << 16 | frame[7] << 8 | frame[6]), 6);
+}
+
 std::array<std::string, kHeaderAttributeCount> HeaderAttributeTexts(const std::uint8_t* frame) {
-    return {Hex(frame[1] >> 7u, 1),
-            Hex((frame[1] >> 5u) & 3u, 1),
-            Hex(frame[1] & 0x1Fu, 2),
-            Hex(frame[2] >> 4u, 1),
-            Hex(frame[2] & 0x0Fu, 1),
-            Hex(static_cast<unsigned>(frame[5] << 16 | frame[4] << 8 | frame[3]), 6),
-            Hex(static_cast<unsigned>(frame[8] << 16 | frame[7] << 8 | frame[6]), 6)};
+    std::array<std::string, kHeaderAttributeCount> texts;
+    AssignHeaderAttributeTexts(frame, texts);
+    return texts;
 }
 
 int HeaderAttributeIndex(std::string_view name) {

@@ -21,6 +21,8 @@ extern const char* const kHeaderAttributeNames[kHeaderAttributeCount];
 std::string MessageIdText(const std::uint8_t* frame);
 // The texts of kHeaderAttributeNames, in that order.
 std::array<std::string, kHeaderAttributeCount> HeaderAttributeTexts(const std::uint8_t* frame);
+// The same into texts, whose room is kept.
+void AssignHeaderAttributeTexts(const std::uint8_t* frame, std::array<std::string, kHeaderAttributeCount>& texts);
 // Index into kHeaderAttributeNames, or -1.
 int HeaderAttributeIndex(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <chrono>
 #include <map>
 
 #include "decoded_text.h"
@@ -49,9 +50,11 @@ namespace {
 
 // Parsed profiles, kept while the file on disk keeps its identity, size and
 // modification time: decoding a stream of frames then parses each profile
-// once, and an edited profile is read again.
+// once, and an edited profile is read again. While files are trusted (see
+// TrustProfileFilesFor), a missing file is kept too, without a document.
 struct CachedProfile {
     FileStamp stamp;
+    std::chrono::steady_clock::time_point checked;  // when the stamp was last compared
     XmlDocumentPtr document;  // null for a file that did not parse
     // Per message identifier, once asked for: its definition prepared for
     // writing decoded text, or null when the profile has none.
@@ -61,26 +64,42 @@ struct CachedProfile {
 
 constexpr std::size_t kMaxCachedProfiles = 64;
 
+std::chrono::milliseconds trustPeriod{0};
+
 std::map<std::string, CachedProfile>& Cache() {
     static std::map<std::string, CachedProfile> cache;
     return cache;
 }
 
 // The cache entry of the profile at path, current with the file on disk;
-// null when the path is not a regular file.
+// null when the path is not a regular file (while files are trusted, an
+// entry without a document).
 CachedProfile* LoadCachedProfile(const std::string& path) {
     std::map<std::string, CachedProfile>& cache = Cache();
+    auto found = cache.find(path);
+    const auto now = std::chrono::steady_clock::now();
+    if (found != cache.end() && trustPeriod.count() > 0 && now - found->second.checked < trustPeriod) {
+        return &found->second;
+    }
     FileStamp stamp;
     if (!StampRegularFile(path, stamp)) {
         cache.erase(path);
-        return nullptr;
+        if (trustPeriod.count() == 0) return nullptr;
+        // Trusted as missing too: an entry without a document.
+        if (cache.size() >= kMaxCachedProfiles) cache.clear();
+        CachedProfile& missing = cache[path];
+        missing.checked = now;
+        return &missing;
     }
-    auto found = cache.find(path);
-    if (found != cache.end() && found->second.stamp == stamp) return &found->second;
+    if (found != cache.end() && found->second.stamp == stamp) {
+        found->second.checked = now;
+        return &found->second;
+    }
     if (found == cache.end() && cache.size() >= kMaxCachedProfiles) cache.clear();
     CachedProfile& entry = cache[path];
     entry = CachedProfile{};
     entry.stamp = stamp;
+    entry.checked = now;
     entry.document = LoadXmlFile(path);
     return &entry;
 }
@@ -91,6 +110,8 @@ const wxXmlDocument* LoadProfile(const std::string& path) {
 }
 
 }  // namespace
+
+void TrustProfileFilesFor(std::chrono::milliseconds period) { trustPeriod = period; }
 
 std::unique_ptr<wxXmlNode> FindMessageInDocument(const wxXmlDocument& document, std::uint8_t id) {
     const wxXmlNode* match = LastMatch(document.GetRoot(), id, nullptr);

@@ -3,6 +3,7 @@
 #ifndef BRENNIC_CODEC_PROFILES_H
 #define BRENNIC_CODEC_PROFILES_H
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,13 @@ std::string NodeTypeProfilePath(unsigned nodeType);
 // Identifiers 0x40-0x7F are standard messages; all others belong to
 // application profiles.
 inline bool IsStandardMessage(std::uint8_t id) { return id >= 0x40 && id <= 0x7F; }
+
+// How long a profile file, once looked at, is taken as unchanged. By
+// default not at all: every lookup compares the file's identity, size and
+// modification time, as a caller may edit it between two calls. A stream
+// of many frames a second may trust it a while; an edit then counts that
+// much later.
+void TrustProfileFilesFor(std::chrono::milliseconds period);
 
 // The last `message` element in document order (pre-order, any depth) of
 // the profile at path whose msg, read as hex, matches id in its low 8 bits.

@@ -89,6 +89,8 @@ int DecodeCommand(const Args& args) {
         WriteStandardOutput(out + "\n");
         return kOk;  // standard output is checked on the way out
     }
+    // Many frames a second: an edited profile counts a second later at most.
+    TrustProfileFilesFor(kStreamProfileTrust);
     return AnswerEachLine(stdin, "larger than 64 MiB, the most a line may be",
                           [&](const std::string& line, long, std::string& answer, std::string& why) {
                               return decoder.Decode(line, answer, why);

@@ -18,7 +18,6 @@ DecodedJsonWriter::Definition* DecodedJsonWriter::Prepared(const PreparedMessage
     if (found != definitions_.end()) return &found->second;
     if (definitions_.size() >= kMaxDefinitions) definitions_.clear();
     Definition& definition = definitions_[message->serial];
-    definition.members.resize(message->root.attributes.size());
     for (const PreparedElement& field : message->root.children) {
         definition.fields.emplace_back();
         definition.fields.back().members.resize(field.attributes.size());
@@ -33,34 +32,46 @@ DecodedJsonWriter::Definition* DecodedJsonWriter::Prepared(const PreparedMessage
     return &definition;
 }
 
-// A member whose value no frame changes is rendered once, with the
-// separator before it; one whose name has a number base is rendered every
-// time, as its form depends on the value (a field's own value may stand as
-// text or as a number).
+// Each member's key is rendered once, with the separator before it; a
+// member whose value no frame changes is rendered once whole. One whose
+// name has a number base is rendered every time, as its form depends on
+// the value (a field's own value may stand as text or as a number).
+// members: by the attribute's place in the list (a root's list has the same
+// shape for every frame of a definition), else by its place in the
+// definition's element.
 void DecodedJsonWriter::AppendMembers(std::string& out, const DecodedAttributes& attributes, std::string_view extra,
-                                      const JsonNumberBases& bases, std::vector<Member>* members) {
+                                      const JsonNumberBases& bases, std::vector<Member>* members, bool byPlace) {
     out += '{';
-    bool first = true;
-    for (const DecodedAttribute& a : attributes) {
-        Member* member = members != nullptr && !a.fromFrame && a.definitionIndex >= 0
-                             ? &(*members)[static_cast<std::size_t>(a.definitionIndex)]
-                             : nullptr;
-        if (member != nullptr && !member->known) {
-            member->known = true;
-            member->fixed = JsonNumberBase(bases, a.name) == 0;
-            member->text = ", ";
-            if (member->fixed) AppendJsonMember(member->text, a, bases);
-        }
-        if (member != nullptr && member->fixed) {
-            out.append(member->text, first ? 2 : 0, std::string::npos);
-        } else {
-            if (!first) out += ", ";
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        const DecodedAttribute& a = attributes[i];
+        const std::size_t skip = i == 0 ? 2 : 0;  // no separator before the first
+        const int index = byPlace ? static_cast<int>(i) : a.definitionIndex;
+        if (members == nullptr || index < 0) {
+            if (i > 0) out += ", ";
             AppendJsonMember(out, a, bases);
+            continue;
         }
-        first = false;
+        if (static_cast<std::size_t>(index) >= members->size()) members->resize(static_cast<std::size_t>(index) + 1);
+        Member& member = (*members)[static_cast<std::size_t>(index)];
+        if (member.key.empty()) {
+            member.key = ", ";
+            AppendJsonString(member.key, a.name);
+            member.key += ": ";
+        }
+        const int base = JsonNumberBase(bases, a.name);
+        if (!a.fromFrame && base == 0) {
+            if (member.fixed.empty()) {
+                member.fixed = member.key;
+                AppendJsonString(member.fixed, a.value);
+            }
+            out.append(member.fixed, skip, std::string::npos);
+            continue;
+        }
+        out.append(member.key, skip, std::string::npos);
+        AppendJsonValue(out, a.value, base);
     }
     if (!extra.empty()) {
-        if (!first) out += ", ";
+        if (!attributes.empty()) out += ", ";
         out += extra;
     }
     out += '}';
@@ -108,10 +119,10 @@ void DecodedJsonWriter::AppendField(std::string& out, const DecodedMessage::Fiel
     const std::optional<std::string_view> value = FindAttribute(field.attributes, "value");
     const UnsignedReading number = ReadUnsigned(value.value_or(""), 16);
     if (!IsNumberType(type) || !value || !number.IsNumber()) {
-        AppendMembers(out, field.attributes, {}, noBases, &texts->members);
+        AppendMembers(out, field.attributes, {}, noBases, &texts->members, false);
     } else {
         AppendMembers(out, field.attributes, NumberMembers(field, number.value, texts->labels), valueBase,
-                      &texts->members);
+                      &texts->members, false);
     }
 }
 
@@ -121,7 +132,7 @@ void DecodedJsonWriter::Append(std::string& out, const DecodedMessage& message) 
                                                 {"sourcenodetype", 10}, {"destinationnodetype", 10}};
     Definition* definition = Prepared(message.Definition());
     out += "\"message\": ";
-    AppendMembers(out, message.Attributes(), {}, headerBases, definition ? &definition->members : nullptr);
+    AppendMembers(out, message.Attributes(), {}, headerBases, definition ? &definition->members : nullptr, true);
     out += ", \"fields\": [";
     const DecodedMessage::FieldRange fields = message.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {

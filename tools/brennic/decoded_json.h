@@ -25,9 +25,8 @@ public:
 
 private:
     struct Member {
-        bool known = false;
-        bool fixed = false;  // the same for every frame: text holds it
-        std::string text;
+        std::string key;    // ", \"name\": "
+        std::string fixed;  // key and value, for a value no frame changes
     };
     struct Label {
         UnsignedReading value;  // an option's value
@@ -44,7 +43,7 @@ private:
 
     Definition* Prepared(const PreparedMessage* message);
     static void AppendMembers(std::string& out, const DecodedAttributes& attributes, std::string_view extra,
-                              const JsonNumberBases& bases, std::vector<Member>* members);
+                              const JsonNumberBases& bases, std::vector<Member>* members, bool byPlace);
     static std::string NumberMembers(const DecodedMessage::Field& field, std::uint32_t value,
                                      std::vector<Label>& labels);
     static void AppendField(std::string& out, const DecodedMessage::Field& field, Field* texts);

@@ -3,6 +3,7 @@
 #ifndef BRENNIC_TOOLS_FRAME_SUMMARY_H
 #define BRENNIC_TOOLS_FRAME_SUMMARY_H
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ bool ReadWithReceiversProfile(const std::uint8_t* logical);
 const char* ReadingProfileFile(const std::uint8_t* logical);
 // " (profile of the receiver, node type N)" then, else empty.
 std::string ProfileNote(const std::uint8_t* logical);
+
+// How long a command reading a stream of frames takes its profile files as
+// unchanged (TrustProfileFilesFor).
+constexpr std::chrono::milliseconds kStreamProfileTrust{1000};
 
 // The profiles of a folder as a stream of frames uses them: the path of a
 // file, and the warning when it is missing or unreadable, said once.

@@ -64,16 +64,19 @@ int JsonNumberBase(const JsonNumberBases& numberBases, std::string_view name) {
     return 0;
 }
 
-void AppendJsonMember(std::string& out, const DecodedAttribute& attribute, const JsonNumberBases& numberBases) {
-    const int base = JsonNumberBase(numberBases, attribute.name);
-    const UnsignedReading number = base == 0 ? UnsignedReading {} : ReadUnsigned(attribute.value, base);
-    AppendJsonString(out, attribute.name);
-    out += ": ";
+void AppendJsonValue(std::string& out, std::string_view value, int base) {
+    const UnsignedReading number = base == 0 ? UnsignedReading {} : ReadUnsigned(value, base);
     if (number.IsNumber()) {
         out += std::to_string(number.value);
     } else {
-        AppendJsonString(out, attribute.value);
+        AppendJsonString(out, value);
     }
+}
+
+void AppendJsonMember(std::string& out, const DecodedAttribute& attribute, const JsonNumberBases& numberBases) {
+    AppendJsonString(out, attribute.name);
+    out += ": ";
+    AppendJsonValue(out, attribute.value, JsonNumberBase(numberBases, attribute.name));
 }
 
 void AppendJsonAttributes(std::string& out, const DecodedAttributes& attributes, std::string_view extra,

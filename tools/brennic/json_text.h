@@ -37,6 +37,8 @@ int JsonNumberBase(const JsonNumberBases& numberBases, std::string_view name);
 void AppendJsonAttributes(std::string& out, const DecodedAttributes& attributes, std::string_view extra = {},
                           const JsonNumberBases& numberBases = {});
 void AppendJsonMember(std::string& out, const DecodedAttribute& attribute, const JsonNumberBases& numberBases);
+// The value alone: a number when base is not 0 and it reads as one.
+void AppendJsonValue(std::string& out, std::string_view value, int base);
 
 // The version of the objects the tools write a line at a time, as the
 // member that begins each: "schema": N. It grows when a key changes meaning.

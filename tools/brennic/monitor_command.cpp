@@ -7,6 +7,7 @@
 
 #include "brennic.h"
 #include "cli.h"
+#include "codec/profiles.h"
 #include "commands.h"
 #include "option_table.h"
 #include "host.h"
@@ -196,9 +197,11 @@ int Replay(const MonitorOptions& options) {
     if (!capture.Open(options.read, error)) return Fail(kFailure, error);
     MonitorReport report(options.profiles);
     report.SetJson(options.json);
-    // Nobody waits for a line: written in blocks.
+    // Nobody waits for a line: written in blocks. A capture of a day is
+    // read in seconds: the profiles need not be looked at for every frame.
     UseLargeOutputBuffer();
     report.SetFlushEachRecord(false);
+    TrustProfileFilesFor(kStreamProfileTrust);
     LineFramer framer;
     PcapRecord record;
     bool readFailed = false;
