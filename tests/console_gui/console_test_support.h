@@ -5,15 +5,26 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 namespace brennic::console {
 
-// Runs the event loop until condition holds or timeoutMs pass.
+// Runs the event loop until condition holds or timeoutMs pass. The tests
+// run outside the program's main loop: without an active loop, a yield on
+// Windows dispatches nothing, and the window's timer would never fire.
 inline bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
+    std::unique_ptr<wxEventLoopBase> loop;
+    std::unique_ptr<wxEventLoopActivator> activation;
+    if (wxEventLoopBase::GetActive() == nullptr) {
+        loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        activation = std::make_unique<wxEventLoopActivator>(loop.get());
+    }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit) return false;

@@ -39,7 +39,8 @@ protected:
     }
     void Connect(const std::string& port) {
         frame_->ConnectTo(port);
-        ASSERT_TRUE(RunUntil([this] { return frame_->Connected(); })) << "no connection to " << port;
+        ASSERT_TRUE(RunUntil([this] { return frame_->Connected(); }))
+            << "no connection to " << port << ": " << StatusText(0) << "; " << StatusText(1);
     }
     // Finds the sample nodes, in the table too, and makes the first the receiver.
     void DiscoverTheSampleNodesAndChooseTheFirst() {
@@ -57,6 +58,7 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return !frame_->Compose().Frame().empty(); }));
         EXPECT_EQ(Named<wxTextCtrl>(frame_, "ID_CONSOLE_RECEIVER")->GetValue(), table->GetItemText(0, 0));
     }
+    std::string StatusText(int field) { return frame_->GetStatusBar()->GetStatusText(field).utf8_string(); }
     long LastRowOfKind(const std::string& kind) {
         for (long row = frame_->Log().GetItemCount(); row-- > 0;) {
             if (frame_->Log().Columns(row).kind == kind) return row;
