@@ -8,7 +8,7 @@
 # it runs with WINDOWS-BIN as working directory (default: WINDOWS-BIN's own).
 # With CONSOLE-TEST-EXE (console_windows_tests.exe), Brennic Console's
 # window finds the nodes on COM1 and decodes a reply, with WINDOWS-BIN's
-# profiles beside it.
+# profiles and brennic.dll beside it.
 # Usage: serial_port_under_wine.sh WINDOWS-BIN WINE-PREFIX LINUX-BUILD SOURCE-ROOT [C-CLIENT-EXE [CONSOLE-TEST-EXE]]
 set -euo pipefail
 win_bin=$1 prefix=$2 linux_build=$3 root=$4 client=${5:-./c_link_client.exe} console_test=${6:-}
@@ -154,7 +154,7 @@ expect_line '^close again 0$' "a second close"
 if [ -n "$console_test" ]; then
   mkdir -p "$work/console"
   cp "$console_test" "$work/console/console_windows_tests.exe"
-  cp -r "$win_bin/Profiles" "$win_bin/default.xml" "$work/console/"
+  cp -r "$win_bin/Profiles" "$win_bin/default.xml" "$win_bin/brennic.dll" "$work/console/"
   start_sim
   if (cd "$work/console" && BRENNIC_TEST_COM=COM1 "${wine[@]}" ./console_windows_tests.exe \
         --gtest_filter='*ComPort*' </dev/null >"$work/console.log" 2>&1) &&
