@@ -7,9 +7,9 @@
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
-#include "brennic/brennic.h"
 #include "console_frame.h"
 #include "codec/profiles_folder.h"
+#include "standard_profile.h"
 #include "toolkit_setup.h"
 
 namespace {
@@ -34,9 +34,11 @@ bool ConsoleApp::OnInit() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     std::string profiles = options_.profiles;
     if (!profiles.empty()) {
-        // The pages ask the library's exports, the log reads with the codec
-        // linked in: both learn the folder.
-        if (BRENNIC_SetProfilesFolder(profiles.c_str()) == 0 || !brennic::SetNamedProfilesFolder(profiles)) {
+        // The pages ask the library (brennic.dll on Windows, which keeps its
+        // own setting), the log reads with the codec linked in: both learn
+        // the folder. The pages' helper keeps the library's own export out
+        // of this program's link, where it would clash with brennic.dll's.
+        if (!halvard::ServeProfilesFrom(profiles) || !brennic::SetNamedProfilesFolder(profiles)) {
             std::fprintf(stderr, "brennic-console: --profiles %s is not a folder\n", profiles.c_str());
             exitStatus_ = 2;
             return false;

@@ -23,4 +23,6 @@ brennic::XmlDocumentPtr FetchStandardProfile(const wxString& name) {
     return brennic::ParseXmlBytes(text != nullptr ? text : "");
 }
 
+bool ServeProfilesFrom(const std::string& folder) { return BRENNIC_SetProfilesFolder(folder.c_str()) != 0; }
+
 }  // namespace halvard

@@ -3,6 +3,8 @@
 #ifndef HALVARD_PANELS_STANDARD_PROFILE_H
 #define HALVARD_PANELS_STANDARD_PROFILE_H
 
+#include <string>
+
 #include <wx/string.h>
 #include <wx/xml/xml.h>
 
@@ -19,6 +21,10 @@ wxString StandardProfileName(const wxXmlNode* applicationRoot, const wxString& p
 
 // The named profile from the library; null when it cannot be read or parsed.
 brennic::XmlDocumentPtr FetchStandardProfile(const wxString& name);
+
+// Has the library serve profiles from folder from now on; false, with the
+// setting unchanged, when it is not a folder.
+bool ServeProfilesFrom(const std::string& folder);
 
 }  // namespace halvard
 

@@ -2,9 +2,7 @@
 // same frame, panels and worker the program shows, with real events.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include <wx/app.h>
@@ -18,29 +16,12 @@
 #include "codec/profiles_folder.h"
 #include "compose_panel.h"
 #include "console_frame.h"
+#include "console_test_support.h"
 #include "log_view.h"
 #include "nodes_panel.h"
 
 namespace brennic::console {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Runs the event loop until condition holds or timeoutMs pass.
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (Clock::now() > limit) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
-template <typename T>
-T* Named(wxWindow* parent, const char* name) {
-    return dynamic_cast<T*>(wxWindow::FindWindowByName(wxString::FromUTF8(name), parent));
-}
 
 class ConsoleWindow : public testing::Test {
 protected:

@@ -6,9 +6,12 @@
 # bus: node discovery, a reply, a silent node, the read timeout, a missing
 # echo, a missing port. A C program that loads brennic.dll drives the port too;
 # it runs with WINDOWS-BIN as working directory (default: WINDOWS-BIN's own).
-# Usage: serial_port_under_wine.sh WINDOWS-BIN WINE-PREFIX LINUX-BUILD SOURCE-ROOT [C-CLIENT-EXE]
+# With CONSOLE-TEST-EXE (console_windows_tests.exe), Brennic Console's
+# window finds the nodes on COM1 and decodes a reply, with WINDOWS-BIN's
+# profiles and brennic.dll beside it.
+# Usage: serial_port_under_wine.sh WINDOWS-BIN WINE-PREFIX LINUX-BUILD SOURCE-ROOT [C-CLIENT-EXE [CONSOLE-TEST-EXE]]
 set -euo pipefail
-win_bin=$1 prefix=$2 linux_build=$3 root=$4 client=${5:-./c_link_client.exe}
+win_bin=$1 prefix=$2 linux_build=$3 root=$4 client=${5:-./c_link_client.exe} console_test=${6:-}
 sim=$linux_build/bin/brennic-sim
 tool=$linux_build/bin/brennic
 wine=("$root/scripts/wine-run" "$prefix")
@@ -146,5 +149,20 @@ expect_line '^<message msg="60" name="POST_NODE_ADDR".*sourceaddress="1A2B3C"' "
 expect_line '^sent BF F4 FF FE FF FF C3 D4 E5 08 2A $' "the frame sent"
 expect_line '^close 1$' "close"
 expect_line '^close again 0$' "a second close"
+
+# Brennic Console's window on the same port.
+if [ -n "$console_test" ]; then
+  mkdir -p "$work/console"
+  cp "$console_test" "$work/console/console_windows_tests.exe"
+  cp -r "$win_bin/Profiles" "$win_bin/default.xml" "$win_bin/brennic.dll" "$work/console/"
+  start_sim
+  if (cd "$work/console" && BRENNIC_TEST_COM=COM1 "${wine[@]}" ./console_windows_tests.exe \
+        --gtest_filter='*ComPort*' </dev/null >"$work/console.log" 2>&1) &&
+     tr -d '\r' <"$work/console.log" | grep -q '^\[  PASSED  \] 1 test'; then
+    echo "ok: Brennic Console finds the nodes on COM1 and decodes a reply"
+  else
+    echo "FAILED: Brennic Console on COM1:"; tr -d '\r' <"$work/console.log"; failures=$((failures + 1))
+  fi
+fi
 
 [ "$failures" -eq 0 ]

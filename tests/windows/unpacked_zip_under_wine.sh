@@ -5,12 +5,13 @@
 # brennic.exe decodes with the bundled profiles and discovers the virtual
 # nodes, from its own folder and from elsewhere, and the real-port cases run
 # against the unpacked brennic.exe and brennic.dll.
-# Usage: unpacked_zip_under_wine.sh ZIP WINE-PREFIX LINUX-BUILD SOURCE-ROOT C-CLIENT-EXE [UNPACK-DIR]
-# C-CLIENT-EXE is the test program that loads brennic.dll at run time.
+# Usage: unpacked_zip_under_wine.sh ZIP WINE-PREFIX LINUX-BUILD SOURCE-ROOT C-CLIENT-EXE [UNPACK-DIR [CONSOLE-TEST-EXE]]
+# C-CLIENT-EXE is the test program that loads brennic.dll at run time;
+# CONSOLE-TEST-EXE drives Brennic Console's window on the real port.
 # UNPACK-DIR (default: a temporary folder, removed afterwards) is kept, so
 # that a picture can be taken of the unpacked Halvard.exe.
 set -euo pipefail
-zip=$1 prefix=$(realpath -m "$2") linux_build=$3 root=$4 client=$5 keep=${6:-}
+zip=$1 prefix=$(realpath -m "$2") linux_build=$3 root=$4 client=$5 keep=${6:-} console_test=${7:-}
 wine=("$root/scripts/wine-run" "$prefix")
 export WINEPREFIX=$prefix WINEDEBUG=-all
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -34,7 +35,7 @@ echo "unpacked: $folder"
 
 # The layout a Windows user expects: everything that runs side by side at
 # the top, nothing laid out as on a Linux system.
-for f in Halvard.exe brennic.exe brennic.dll default.xml Profiles/BrennicMessages_R0.7.xml \
+for f in Halvard.exe brennic-console.exe brennic.exe brennic.dll default.xml Profiles/BrennicMessages_R0.7.xml \
          Profiles/virtualnodelist.xml include/brennic/brennic.h lib/libbrennic.dll.a; do
   if [ -e "$folder/$f" ]; then ok "the zip holds $f"; else fail "the zip lacks $f"; fi
 done
@@ -117,7 +118,7 @@ if [ -n "$linux_build" ] && [ -x "$linux_build/bin/brennic-sim" ]; then
   mkdir -p "$work/client"
   cp "$client" "$work/client/c_link_client.exe"
   if bash "$root/tests/windows/serial_port_under_wine.sh" "$folder" "$prefix" "$linux_build" "$root" \
-       "$work/client/c_link_client.exe"; then
+       "$work/client/c_link_client.exe" "$console_test"; then
     ok "the real-port cases against the unpacked programs"
   else fail "the real-port cases against the unpacked programs"; fi
 fi
