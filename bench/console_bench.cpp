@@ -60,8 +60,10 @@ constexpr std::chrono::microseconds kFullBusChatter {20'000};
 // The window thread is looked at this often while the bus works.
 constexpr int kProbeMs = 1;
 constexpr int kWaitLimitMs = 60'000;
-// How long the worker reads the bus between two batches the window takes.
-constexpr int kGatherMs = 20;
+// The window takes the worker's records every 50 ms (its timer); in
+// virtual time the worker reads a flood in 20 ms.
+constexpr int kTimerMs = 50;
+constexpr int kFloodGatherMs = 20;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -146,12 +148,14 @@ public:
         return YieldUntil([this] { return ListShown(frame_->Log(), frame_->Records().Size()); });
     }
     // Connected to the simulated bus of the benchmarks' node list, in
-    // virtual time.
-    bool ConnectSimulated(std::chrono::microseconds chatter = std::chrono::microseconds::zero()) {
+    // virtual time (as fast as the worker goes) unless asked for the
+    // wire's own pace.
+    bool ConnectSimulated(std::chrono::microseconds chatter = std::chrono::microseconds::zero(),
+                          bool virtualTime = true) {
         PortChoice choice;
         choice.name = brennic::console::kSimulatedPortName;
         choice.nodeListPath = GetInputs().nodeList;
-        choice.virtualTime = true;
+        choice.virtualTime = virtualTime;
         choice.chatterPeriod = chatter;
         frame_->ConnectTo(choice);
         return YieldUntil([this] { return frame_->Connected(); });
@@ -225,12 +229,28 @@ private:
     long paints_ = 0;
 };
 
+// The calling thread's time on a CPU and waiting in the run queue for one,
+// from the scheduler's own count, in seconds.
+struct SchedulerTimes {
+    double running = 0;
+    double waiting = 0;
+};
+
+SchedulerTimes ThreadSchedulerTimes() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    double running = 0;
+    double waiting = 0;
+    stat >> running >> waiting;
+    return {running * 1e-9, waiting * 1e-9};
+}
+
 // Looks at the window thread every kProbeMs from the toolkit's own event
 // loop and keeps the longest gap between two looks: the longest time the
-// window could not answer the user. Besides the wall time, the thread's own
-// CPU time between two looks, which other work on a shared machine does
-// not stretch. step runs at each look (and may drive the window); the loop
-// ends when it returns false.
+// window could not answer the user. Of that gap, the thread's time on a
+// CPU and its time waiting for one (which other work on a shared machine
+// adds); the rest it waited on something, such as the X server drawing.
+// Besides, the longest CPU time between two looks. step runs at each look
+// (and may drive the window); the loop ends when it returns false.
 class StallProbe : public wxTimer {
 public:
     explicit StallProbe(std::function<bool()> step) : step_(std::move(step)) {}
@@ -238,8 +258,7 @@ public:
     // False when the limit passed first.
     bool Run(int limitMs) {
         limit_ = Clock::now() + std::chrono::milliseconds(limitMs);
-        last_ = Clock::now();
-        lastCpu_ = ThreadCpuSeconds();
+        Mark();
         wxGUIEventLoop loop;
         loop_ = &loop;
         Start(kProbeMs);
@@ -250,35 +269,51 @@ public:
     }
     void Notify() override {
         const Clock::time_point now = Clock::now();
-        const double cpu = ThreadCpuSeconds();
-        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
-        longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
-        ++looks_;
+        const SchedulerTimes times = ThreadSchedulerTimes();
+        const double gap = std::chrono::duration<double>(now - last_).count();
+        if (gap > longest_) {
+            longest_ = gap;
+            longestRunning_ = times.running - lastTimes_.running;
+            longestWaiting_ = times.waiting - lastTimes_.waiting;
+        }
+        longestCpu_ = std::max(longestCpu_, times.running - lastTimes_.running);
         timedOut_ = now > limit_;
         if (timedOut_ || !step_()) loop_->ScheduleExit();
-        last_ = Clock::now();
-        lastCpu_ = ThreadCpuSeconds();
+        Mark();
     }
-    double LongestSeconds() const { return longest_; }
-    double LongestCpuSeconds() const { return longestCpu_; }
-    long Looks() const { return looks_; }
+    void Report(benchmark::State& state) const {
+        state.counters["stall_ms"] = longest_ * 1e3;
+        state.counters["stall_on_cpu_ms"] = longestRunning_ * 1e3;
+        state.counters["stall_cpu_wait_ms"] = longestWaiting_ * 1e3;
+        state.counters["longest_cpu_ms"] = longestCpu_ * 1e3;
+    }
+    // The worst of several runs, gap by gap.
+    void Keep(const StallProbe& other) {
+        if (other.longest_ > longest_) {
+            longest_ = other.longest_;
+            longestRunning_ = other.longestRunning_;
+            longestWaiting_ = other.longestWaiting_;
+        }
+        longestCpu_ = std::max(longestCpu_, other.longestCpu_);
+    }
 
 private:
+    void Mark() {
+        last_ = Clock::now();
+        lastTimes_ = ThreadSchedulerTimes();
+    }
+
     std::function<bool()> step_;
     wxGUIEventLoop* loop_ = nullptr;
     Clock::time_point limit_;
     Clock::time_point last_;
-    double lastCpu_ = 0;
+    SchedulerTimes lastTimes_;
     double longest_ = 0;
+    double longestRunning_ = 0;
+    double longestWaiting_ = 0;
     double longestCpu_ = 0;
-    long looks_ = 0;
     bool timedOut_ = false;
 };
-
-void ReportStalls(benchmark::State& state, double longest, double longestCpu) {
-    state.counters["stall_ms"] = longest * 1e3;
-    state.counters["stall_cpu_ms"] = longestCpu * 1e3;
-}
 
 // One batch of live records: the worker reads the bus while the window is
 // busy elsewhere (until the next tick of its timer), then the window takes
@@ -396,17 +431,19 @@ std::unique_ptr<Window> OpenCaptureWindow(benchmark::State& state) {
     return window;
 }
 
+// A full bus at the wire's own pace, a batch for each tick of the
+// window's timer, on top of the million-record capture.
 void BM_AppendLiveRecords(benchmark::State& state) {
     const std::unique_ptr<Window> window = OpenCaptureWindow(state);
     if (!window) return;
-    if (!window->ConnectSimulated(kFullBusChatter)) {
+    if (!window->ConnectSimulated(kFullBusChatter, false)) {
         state.SkipWithError("the simulated bus did not connect");
         return;
     }
     StepTimes times;
     std::size_t appended = 0;
     for (auto _ : state) {
-        const StepClock step = AppendBatch(*window, kGatherMs, appended);
+        const StepClock step = AppendBatch(*window, kTimerMs, appended);
         state.SetIterationTime(step.Wall());
         times.Add(step.Wall(), step.Cpu());
     }
@@ -479,8 +516,7 @@ void BM_StallDuringDiscovery(benchmark::State& state) {
         state.SkipWithError("the simulated bus did not connect");
         return;
     }
-    double longest = 0;
-    double longestCpu = 0;
+    StallProbe worst([] { return false; });
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         window->Discover();
@@ -495,10 +531,9 @@ void BM_StallDuringDiscovery(benchmark::State& state) {
             state.SkipWithError("the discovery did not find the 50 nodes");
             break;
         }
-        longest = std::max(longest, probe.LongestSeconds());
-        longestCpu = std::max(longestCpu, probe.LongestCpuSeconds());
+        worst.Keep(probe);
     }
-    ReportStalls(state, longest, longestCpu);
+    worst.Report(state);
     state.counters["records"] = static_cast<double>(window->Records().Size());
 }
 
@@ -516,8 +551,7 @@ void BM_StallDuringSends(benchmark::State& state) {
         state.SkipWithError("the compose pane built no frame");
         return;
     }
-    double longest = 0;
-    double longestCpu = 0;
+    StallProbe worst([] { return false; });
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         int exchanges = 0;
@@ -537,10 +571,9 @@ void BM_StallDuringSends(benchmark::State& state) {
             state.SkipWithError("the 1,000 exchanges did not complete");
             break;
         }
-        longest = std::max(longest, probe.LongestSeconds());
-        longestCpu = std::max(longestCpu, probe.LongestCpuSeconds());
+        worst.Keep(probe);
     }
-    ReportStalls(state, longest, longestCpu);
+    worst.Report(state);
     state.counters["sends"] = kSends;
 }
 
@@ -571,18 +604,19 @@ void BM_DayOfFullBus(benchmark::State& state) {
             break;
         }
         const auto records = static_cast<double>(store.Size());
-        ReportStalls(state, probe.LongestSeconds(), probe.LongestCpuSeconds());
+        probe.Report(state);
         state.counters["records"] = records;
         state.counters["bus_hours"] =
             static_cast<double>(store.At(store.Size() - 1).firstMicros - store.At(0).firstMicros) / 3.6e9;
         state.counters["store_per_record"] = static_cast<double>(store.MemoryBytes()) / records;
         state.counters["peak_rss_per_record"] = (ProcessMemory("VmHWM") - before) / records;
 
-        // The page's costs at that size, the bus still running.
+        // The page's costs at that size, the bus still running in
+        // virtual time: a flood of records for each batch.
         StepTimes appends;
         std::size_t appended = 0;
         for (int i = 0; i < 50; ++i) {
-            const StepClock step = AppendBatch(window, kGatherMs, appended);
+            const StepClock step = AppendBatch(window, kFloodGatherMs, appended);
             appends.Add(step.Wall(), step.Cpu());
         }
         appends.Report(state, "append_");
