@@ -25,13 +25,12 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/memconf.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "bench_toolkit.h"
 #include "capture_files.h"
 #include "codec/profiles_folder.h"
 #include "compose_panel.h"
@@ -39,7 +38,6 @@
 #include "console_frame.h"
 #include "log_view.h"
 #include "nodes_panel.h"
-#include "toolkit_setup.h"
 
 namespace {
 
@@ -646,40 +644,16 @@ BENCHMARK(BM_StallDuringDiscovery)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_StallDuringSends)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DayOfFullBus)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override {
-        halvard::PrepareToolkit();
-        return true;
-    }
-};
-
-// A toolkit assertion would otherwise open a modal box and stall the run.
-void PrintAssert(const wxString& file, int line, const wxString&, const wxString& condition,
-                 const wxString& message) {
-    std::fprintf(stderr, "toolkit assertion %s at %s:%d: %s\n", condition.utf8_str().data(),
-                 file.utf8_str().data(), line, message.utf8_str().data());
-}
-
-bool StartToolkit(int& argc, char** argv) {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start the toolkit (no display?)\n");
-        return false;
-    }
-    if (!wxTheApp->CallOnInit()) return false;
-    wxSetAssertHandler(PrintAssert);
-    // The GUI's log target would hold messages for a box shown on idle.
-    delete wxLog::SetActiveTarget(new wxLogStderr());
-    // The window remembers its port and size: not in the user's settings.
+// The window remembers its port and size: not in the user's settings.
+bool StartConsoleToolkit(int& argc, char** argv) {
+    if (!brennic::bench::StartToolkit(argc, argv)) return false;
     delete wxConfigBase::Set(new wxMemoryConfig);
     return true;
 }
 
-void StopToolkit() {
+void StopConsoleToolkit() {
     delete wxConfigBase::Set(nullptr);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    brennic::bench::StopToolkit();
 }
 
 // --open FILE: the time from the window's creation to the shown list.
@@ -718,7 +692,7 @@ int main(int argc, char** argv) {
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
         toolkitArgc = argc;
     }
-    if (!StartToolkit(toolkitArgc, argv)) return 2;
+    if (!StartConsoleToolkit(toolkitArgc, argv)) return 2;
     int status = 0;
     if (open) {
         status = OpenAndQuit(openPath);
@@ -727,6 +701,6 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         TheInputs().reset();
     }
-    StopToolkit();
+    StopConsoleToolkit();
     return status;
 }

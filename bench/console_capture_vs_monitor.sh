@@ -38,7 +38,7 @@ time_figures() {
 
 # "WALL_S MAX_RSS_KB" of the monitor reading the capture.
 monitor_run() {
-    /usr/bin/time -v -o "$work/monitor.time" "$tool" monitor --read "$work/capture.pcap" > /dev/null
+    /usr/bin/time -v -o "$work/monitor.time" "$tool" monitor --read "$work/capture.pcap" > /dev/null 2> "$work/monitor.err"
     time_figures "$work/monitor.time"
 }
 
