@@ -2,6 +2,7 @@
 #include "link/node_list.h"
 
 #include "brennic.h"
+#include "codec/bus_messages.h"
 #include "codec/frame.h"
 #include "codec/host_files.h"
 #include "codec/numbers.h"
@@ -16,14 +17,6 @@
 
 namespace brennic {
 namespace {
-
-constexpr std::uint8_t kDiscoveryRequest = 0x40;
-constexpr std::uint8_t kNodeAnnouncement = 0x60;
-constexpr std::uint8_t kVersionQuery = 0x70;
-constexpr std::uint8_t kVersionReply = 0x71;
-constexpr unsigned kVersionReplyMinLength = 16;
-constexpr std::uint32_t kHostAddress = 0xFFFFFE;
-constexpr std::uint32_t kBroadcastAddress = 0xFFFFFF;
 
 const char kEmptyNodeListText[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodelist />";
 

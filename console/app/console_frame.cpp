@@ -1,5 +1,6 @@
 #include "console_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/button.h>
@@ -40,6 +41,7 @@ enum MenuIds {
     kIdRecord = wxID_HIGHEST + 1,
     kIdDiscover,
     kIdSend,
+    kIdNodeList,
     kIdCopy = wxID_COPY,
 };
 
@@ -59,7 +61,7 @@ ConsoleFrame::ConsoleFrame(const ConsoleOptions& options, const std::string& pro
     if (icon.IsOk()) SetIcon(icon);
     CreateMenus();
     CreateStatusBar(3);
-    const int widths[] = {-2, -3, -2};
+    const int widths[] = {-4, -3, -2};
     GetStatusBar()->SetStatusWidths(3, widths);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -130,6 +132,9 @@ void ConsoleFrame::CreateMenus() {
     auto* bus = new wxMenu;
     bus->Append(kIdDiscover, wxS("&Discover\tCtrl+D"));
     bus->Append(kIdSend, wxS("&Send\tCtrl+Enter"));
+    bus->AppendSeparator();
+    bus->Append(kIdNodeList, wxS("Simulated bus &nodes..."),
+                wxS("The node list file the simulated bus plays (none: Profiles/virtualnodelist.xml)"));
     auto* edit = new wxMenu;
     edit->Append(kIdCopy, wxS("&Copy rows\tCtrl+C"));
     auto* bar = new wxMenuBar;
@@ -144,6 +149,7 @@ void ConsoleFrame::CreateMenus() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Discover(); }, kIdDiscover);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { compose_->SendFrame(); }, kIdSend);
     Bind(wxEVT_MENU, &ConsoleFrame::OnCopyRows, this, kIdCopy);
+    Bind(wxEVT_MENU, &ConsoleFrame::OnChooseNodeList, this, kIdNodeList);
 }
 
 wxWindow* ConsoleFrame::CreatePortBar(wxWindow* parent) {
@@ -199,11 +205,35 @@ std::string ConsoleFrame::ChosenPort() const {
 void ConsoleFrame::ConnectTo(const std::string& portName) {
     PortChoice choice;
     choice.name = portName;
+    if (portName == kSimulatedPortName) {
+        wxString nodeList;
+        wxConfigBase::Get()->Read(wxS("/Simulated/NodeList"), &nodeList, wxString());
+        choice.nodeListPath = nodeList.utf8_string();
+    }
     ConnectTo(choice);
+}
+
+// The simulated bus plays the nodes of a node list file of the user's,
+// from the next connection on; cancelling goes back to the virtual list.
+void ConsoleFrame::OnChooseNodeList(wxCommandEvent&) {
+    wxFileDialog dialog(this, wxS("Nodes of the simulated bus (cancel: the virtual node list)"), wxString(),
+                        wxString(), wxS("Node lists (*.xml)|*.xml|All files|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path = dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    wxConfigBase::Get()->Write(wxS("/Simulated/NodeList"), path);
+    SetStatusText(path.empty() ? wxString(wxS("simulated bus: the virtual node list"))
+                               : wxS("simulated bus: ") + path, 1);
 }
 
 void ConsoleFrame::ConnectTo(const PortChoice& choice) {
     const bool simulated = choice.name == kSimulatedPortName;
+    // The chooser shows the port in use, also one the host did not list.
+    const auto listed = std::find(portNames_.begin(), portNames_.end(), choice.name);
+    if (listed == portNames_.end()) {
+        portNames_.push_back(choice.name);
+        portChoice_->Append(wxString::FromUTF8(choice.name));
+    }
+    portChoice_->SetSelection(static_cast<int>(std::find(portNames_.begin(), portNames_.end(), choice.name) -
+                                               portNames_.begin()));
     SetStatusText(wxS("connecting to ") + wxString::FromUTF8(simulated ? "the simulated bus" : choice.name), 0);
     connect_->Disable();
     worker_->Connect(choice);
@@ -251,6 +281,8 @@ void ConsoleFrame::Handle(const SessionEvent& event) {
     switch (event.kind) {
     case SessionEvent::kConnected:
         SetConnected(true, wxS("connected to ") + wxString::FromUTF8(event.text) + wxS(" (4800 8O1)"));
+        // For a script that started the window: from here on, the bus is recorded.
+        std::fprintf(stderr, "brennic-console: connected to %s\n", event.text.c_str());
         break;
     case SessionEvent::kDisconnected:
         SetConnected(false, wxS("not connected"));

@@ -68,6 +68,7 @@ private:
     void OnSaveCapture(wxCommandEvent& event);
     void OnRecordCapture(wxCommandEvent& event);
     void OnCopyRows(wxCommandEvent& event);
+    void OnChooseNodeList(wxCommandEvent& event);
     void Handle(const SessionEvent& event);
     void SetConnected(bool connected, const wxString& text);
     void ShowError(const wxString& text);

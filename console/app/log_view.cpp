@@ -75,6 +75,8 @@ const RecordColumns& LogView::Row(long item) const {
         request.kind = cli::LineRecord::kFrame;
         columns = reader_.Row(request, hasPrevious ? &previous : nullptr, true);
         columns.kind = "exchange";
+        // Its time is the request's, earlier than the rows it sums up.
+        columns.delta.clear();
         columns.summary = store_.ExchangeText(index);
     } else {
         columns = reader_.Row(Record(item), hasPrevious ? &previous : nullptr, (stored.flags & kSentHere) != 0);

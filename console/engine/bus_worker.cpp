@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "bus_line.h"
+#include "codec/bus_messages.h"
 #include "record_store.h"
 #include "codec/frame.h"
 #include "link/line_io.h"
@@ -14,14 +15,6 @@
 namespace brennic::console {
 namespace {
 
-constexpr std::uint8_t kDiscoveryRequest = 0x40;
-constexpr std::uint8_t kNodeAnnouncement = 0x60;
-constexpr std::uint8_t kVersionQuery = 0x70;
-constexpr std::uint8_t kVersionReply = 0x71;
-constexpr unsigned kVersionReplyMinLength = 16;
-constexpr std::uint32_t kHostAddress = 0xFFFFFE;
-constexpr std::uint32_t kBroadcastAddress = 0xFFFFFF;
-constexpr std::uint32_t kGroupAddress = 0x000000;
 // As long as the library waits for a reply.
 constexpr std::int64_t kReplyWaitMicros = 400000;
 // An adapter returns the echo at once; its first byte may still come a

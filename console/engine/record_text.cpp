@@ -133,7 +133,7 @@ RecordColumns RecordReader::Row(const cli::LineRecord& record, const std::int64_
         break;
     }
     case cli::LineRecord::kGarbage:
-        columns.kind = "noise";
+        columns.kind = "garbage";
         columns.summary = std::to_string(record.bytes.size()) + " byte(s): " + HexText(record.bytes);
         break;
     case cli::LineRecord::kProbe:
@@ -169,11 +169,9 @@ std::string RecordReader::Detail(const cli::LineRecord& record) {
             text += "  " + Text(attribute.name) + " = " + Text(cli::FieldValueText(attribute.value, "text", "")) + "\n";
         }
         const std::vector<std::uint8_t> logical = LogicalOf(record.bytes);
+        // " (profile of the receiver, node type N)" when not the sender's.
         const std::string note = cli::ProfileNote(logical.data());
-        text += "  read with " +
-                (note.empty() ? std::string("the sender's profile")
-                              : note.substr(note.find('(') + 1, note.rfind(')') - note.find('(') - 1)) +
-                ": " + cli::ReadingProfileFile(logical.data()) + "\n";
+        text += "  profile = " + std::string(cli::ReadingProfileFile(logical.data())) + note + "\n";
         text += "\nFields\n";
         for (const DecodedMessage::Field& field : message_.Fields()) text += FieldDetail(field);
         if (message_.Fields().size() == 0) text += "  none\n";

@@ -18,7 +18,7 @@ namespace brennic::console {
 struct RecordColumns {
     std::string time;         // local time of the first byte, to the millisecond
     std::string delta;        // milliseconds since the previous record's first byte
-    std::string kind;         // "request", "reply", "bad checksum", "noise", "probe", ...
+    std::string kind;         // "request", "reply", "bad checksum", "garbage", "probe", ...
     std::string source;       // node address, for what has a header
     std::string destination;
     std::string message;      // message name ("msg 4F" when no profile names it)

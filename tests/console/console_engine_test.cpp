@@ -263,6 +263,37 @@ TEST(ConsoleEngine, TheCaptureHoldsEveryRecordAndReadsBackTheSame) {
     std::remove(path.c_str());
 }
 
+TEST(ConsoleEngine, TheSimulatedBusPlaysAChosenNodeListAndSaysWhyOneCannotBeRead) {
+    const std::string path = testing::TempDir() + "console_nodes.xml";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("<nodelist><node address=\"00BEEF\" type=\"2\" swversion=\"0000042A01\"/></nodelist>", file);
+        std::fclose(file);
+    }
+    BusWorker worker(Profiles());
+    Gathered got;
+    PortChoice choice = Simulated();
+    choice.nodeListPath = path;
+    worker.Connect(choice);
+    worker.Discover();
+    ASSERT_TRUE(got.Until(worker, Has(SessionEvent::kDiscoveryDone)));
+    const std::vector<DiscoveredNode>& nodes = got.Find(SessionEvent::kDiscoveryDone)->nodes;
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].address, 0x00BEEFu);
+    EXPECT_EQ(nodes[0].softwareVersion, "0000042A01");
+    std::remove(path.c_str());
+
+    BusWorker missing(Profiles());
+    Gathered failed;
+    choice.nodeListPath = path;
+    missing.Connect(choice);
+    ASSERT_TRUE(failed.Until(missing, Has(SessionEvent::kFailed)));
+    EXPECT_NE(failed.Find(SessionEvent::kFailed)->text.find("console_nodes.xml"), std::string::npos)
+        << failed.Find(SessionEvent::kFailed)->text;
+    EXPECT_EQ(failed.Find(SessionEvent::kConnected), nullptr);
+}
+
 TEST(ConsoleEngine, AStoredRecordCostsFewBytes) {
     RecordStore store;
     cli::LineRecord record;

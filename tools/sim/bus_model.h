@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "codec/bus_messages.h"
+
 namespace brennic::peer {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -18,14 +20,13 @@ using Bytes = std::vector<std::uint8_t>;
 // 4800 baud, 8 data bits, odd parity, 1 stop bit: 11 bits a byte.
 constexpr std::chrono::microseconds kWireByteTime {2292};
 
-constexpr std::uint8_t kDiscoveryRequest = 0x40;
-constexpr std::uint8_t kNodeAnnouncement = 0x60;
-constexpr std::uint8_t kVersionQuery = 0x70;
-constexpr std::uint8_t kVersionReply = 0x71;
-constexpr std::uint32_t kHostAddress = 0xFFFFFE;
-constexpr std::uint32_t kBroadcastAddress = 0xFFFFFF;
-// Destination of a group request, whose source address is the group index.
-constexpr std::uint32_t kGroupAddress = 0x000000;
+using brennic::kBroadcastAddress;
+using brennic::kDiscoveryRequest;
+using brennic::kGroupAddress;
+using brennic::kHostAddress;
+using brennic::kNodeAnnouncement;
+using brennic::kVersionQuery;
+using brennic::kVersionReply;
 
 // ---- Frames ----------------------------------------------------------------
 
