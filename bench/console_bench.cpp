@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -679,8 +681,14 @@ int OpenAndQuit(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--write-capture") == 0) {
+        char* end = nullptr;
+        const unsigned long long count = std::strtoull(argv[3], &end, 10);
+        if (end == argv[3] || *end != '\0' || argv[3][0] == '-') {
+            std::fprintf(stderr, "console_bench: --write-capture FILE COUNT: %s is no count\n", argv[3]);
+            return 2;
+        }
         std::string error;
-        if (brennic::bench::WriteBenchCapture(argv[2], std::stoul(argv[3]), error)) return 0;
+        if (brennic::bench::WriteBenchCapture(argv[2], count, error)) return 0;
         std::fprintf(stderr, "console_bench: %s\n", error.c_str());
         return 1;
     }
