@@ -17,15 +17,13 @@
 
 #include <wx/app.h>
 #include <wx/filefn.h>
-#include <wx/init.h>
 #include <wx/listbox.h>
-#include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "bench_toolkit.h"
 #include "halvard_dialog.h"
-#include "toolkit_setup.h"
 
 namespace {
 
@@ -360,39 +358,15 @@ BENCHMARK(BM_RevisionSelection)->Apply(ManyProfiles);
 BENCHMARK(BM_Keystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override {
-        halvard::PrepareToolkit();
-        return true;
-    }
-};
-
-// A toolkit assertion would otherwise open a modal box and stall the run.
-void PrintAssert(const wxString& file, int line, const wxString&, const wxString& condition,
-                 const wxString& message) {
-    std::fprintf(stderr, "toolkit assertion %s at %s:%d: %s\n", condition.utf8_str().data(),
-                 file.utf8_str().data(), line, message.utf8_str().data());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start the toolkit (no display?)\n");
-        return 2;
-    }
-    if (!wxTheApp->CallOnInit()) return 3;
-    wxSetAssertHandler(PrintAssert);
-    // The GUI's log target would hold messages for a box shown on idle.
-    delete wxLog::SetActiveTarget(new wxLogStderr());
+    if (!brennic::bench::StartToolkit(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Folders().clear();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    brennic::bench::StopToolkit();
     return 0;
 }

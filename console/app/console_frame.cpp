@@ -329,8 +329,16 @@ void ConsoleFrame::SetConnected(bool connected, const wxString& text) {
 
 void ConsoleFrame::ShowError(const wxString& text) { SetStatusText(wxS("last error: ") + text, 1); }
 
+// The toolkit's status bar repaints the window at once when its text
+// changes: that waits for the loop's next turn, so that taking a burst of
+// records and repainting are two short stalls, not one long one.
 void ConsoleFrame::UpdateCounts() {
-    SetStatusText(wxString::Format(wxS("%zu records, %zu errors"), store_.Size(), badRecords_), 2);
+    if (countsQueued_) return;
+    countsQueued_ = true;
+    CallAfter([this] {
+        countsQueued_ = false;
+        SetStatusText(wxString::Format(wxS("%zu records, %zu errors"), store_.Size(), badRecords_), 2);
+    });
 }
 
 void ConsoleFrame::OnLogSelected(wxListEvent& event) {

@@ -86,6 +86,7 @@ private:
     bool captureRunning_ = false;
     std::string capturePath_;
     std::size_t badRecords_ = 0;
+    bool countsQueued_ = false;
     int exitStatus_ = 0;
     std::function<void(int)> reportExit_;
     std::vector<std::string> portNames_;

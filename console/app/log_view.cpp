@@ -1,5 +1,7 @@
 #include "log_view.h"
 
+#include <algorithm>
+
 namespace brennic::console {
 namespace {
 
@@ -39,7 +41,11 @@ void LogView::StoreChanged() {
     const bool following = before == 0 || GetTopItem() + GetCountPerPage() >= before;
     SetItemCount(after);
     if (following && after > 0) EnsureVisible(after - 1);
-    if (after != before) Refresh(false);
+    // The rows on screen only: the header stays as it is.
+    if (after != before && after > 0) {
+        const long top = GetTopItem();
+        RefreshItems(top, std::min(after - 1, top + GetCountPerPage()));
+    }
 }
 
 cli::LineRecord LogView::Record(long row) const {

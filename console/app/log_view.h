@@ -35,6 +35,8 @@ public:
     std::string Outcome(const Transaction& transaction) const { return reader_.Outcome(transaction); }
     // The record of a row, as the framer gave it.
     cli::LineRecord Record(long row) const;
+    // Rows formatted for drawing and kept (benchmarks: the page is shown).
+    std::size_t FormattedRows() const { return rows_.size(); }
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

@@ -13,8 +13,10 @@ NodesPanel::NodesPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->Add(new wxStaticText(this, wxID_ANY, wxS("Nodes")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    // The bar gives the label its width: a discovery's progress, a hundred
+    // texts in a burst, is not measured text by text.
     progress_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                 wxST_ELLIPSIZE_END, wxS("ID_CONSOLE_DISCOVERY_PROGRESS"));
+                                 wxST_ELLIPSIZE_END | wxST_NO_AUTORESIZE, wxS("ID_CONSOLE_DISCOVERY_PROGRESS"));
     bar->Add(progress_, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     cancel_ = new wxButton(this, wxID_ANY, wxS("Cancel"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                            wxS("ID_CONSOLE_CANCEL"));

@@ -3,6 +3,7 @@
 #ifndef BRENNIC_CONSOLE_BUS_SESSION_H
 #define BRENNIC_CONSOLE_BUS_SESSION_H
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ struct PortChoice {
     // For the simulated bus: faults to rehearse with (corrupt replies,
     // silent nodes).
     sim::Faults faults;
+    // For the simulated bus: every period the next node announces itself
+    // unasked (shorter than a frame's wire time: a full bus, about 40
+    // frames a second); zero keeps the nodes quiet.
+    std::chrono::microseconds chatterPeriod {0};
 };
 
 struct DiscoveredNode {

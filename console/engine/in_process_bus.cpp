@@ -25,6 +25,7 @@ bool InProcessBus::Start(const PortChoice& choice, const std::string& profilesFo
         line_.reset();
         return false;
     }
+    if (choice.chatterPeriod.count() > 0) line_->SetChatter(choice.chatterPeriod);
     line_->KeepNoRecord();
     // The console's own port takes the line: the library's port stays as it is.
     SetLineIo(line_.get());

@@ -36,19 +36,22 @@ constexpr std::uint8_t kExchangeKind = 0x80;
 class RecordStore {
 public:
     void Add(const cli::LineRecord& record, std::uint8_t flags = 0);
-    std::size_t Size() const { return records_.size(); }
-    bool Empty() const { return records_.empty(); }
-    const StoredRecord& At(std::size_t index) const { return records_[index]; }
-    cli::LineRecord::Kind KindAt(std::size_t index) const {
-        return static_cast<cli::LineRecord::Kind>(records_[index].kind);
+    std::size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    const StoredRecord& At(std::size_t index) const {
+        return records_[index / kRecordsPerBlock][index % kRecordsPerBlock];
     }
+    cli::LineRecord::Kind KindAt(std::size_t index) const { return static_cast<cli::LineRecord::Kind>(At(index).kind); }
     // The wire bytes of record index.
     std::vector<std::uint8_t> Bytes(std::size_t index) const;
-    const std::uint8_t* BytesData(std::size_t index) const { return bytes_.data() + records_[index].offset; }
+    const std::uint8_t* BytesData(std::size_t index) const {
+        const std::uint64_t offset = At(index).offset;
+        return bytes_[offset / kBytesPerBlock].data() + offset % kBytesPerBlock;
+    }
     // An exchange row: the request's wire bytes, its time and its outcome.
     void AddExchange(const std::vector<std::uint8_t>& request, std::int64_t micros, std::string outcome,
                      std::uint8_t flags);
-    bool IsExchange(std::size_t index) const { return records_[index].kind == kExchangeKind; }
+    bool IsExchange(std::size_t index) const { return At(index).kind == kExchangeKind; }
     // The outcome text of an exchange row; empty for other rows.
     const std::string& ExchangeText(std::size_t index) const;
     void Clear();
@@ -56,8 +59,17 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
-    std::vector<StoredRecord> records_;
-    std::vector<std::uint8_t> bytes_;
+    // Records and their bytes sit in blocks that never move once made: a
+    // store of millions grows without copying what it holds (copying an
+    // array of doubled size stalls the window for tens of milliseconds),
+    // and holds at most a block of each unused. A record's bytes lie in
+    // one block; its offset counts whole blocks before it.
+    static constexpr std::size_t kRecordsPerBlock = std::size_t {1} << 15;
+    static constexpr std::size_t kBytesPerBlock = std::size_t {1} << 20;
+
+    std::vector<std::vector<StoredRecord>> records_;
+    std::vector<std::vector<std::uint8_t>> bytes_;
+    std::size_t size_ = 0;
     // Exchange rows are few: their texts sit beside, by row, in row order.
     std::vector<std::pair<std::size_t, std::string>> exchanges_;
 };
