@@ -357,6 +357,8 @@ bool ConsoleFrame::OpenCapture(const std::string& path) {
         if (!store_.IsExchange(i) && IsBadKind(store_.KindAt(i))) ++badRecords_;
     }
     log_->StoreChanged();
+    // A capture opened into an empty log is read from its start.
+    if (before == 0 && log_->GetItemCount() > 0) log_->EnsureVisible(0);
     UpdateCounts();
     if (!read) ShowError(wxString::FromUTF8(path + ": " + error));
     return read;

@@ -32,6 +32,7 @@ bool BusLine::Open(const PortChoice& choice, const std::string& profilesFolder, 
         if (!simulated->Start(choice, profilesFolder, port_, error)) return false;
         simulated_ = std::move(simulated);
         displayName_ = "Simulated bus";
+        virtualTime_ = choice.virtualTime;
     } else {
         const std::string path = SerialDevicePath(choice.name);
         // The host is asked for parity and framing errors and breaks.
@@ -55,6 +56,7 @@ void BusLine::Close() {
         simulated_->Stop();
         simulated_.reset();
     }
+    virtualTime_ = false;
 }
 
 std::int64_t BusLine::NowMicros() const {

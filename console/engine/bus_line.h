@@ -36,6 +36,9 @@ public:
     bool Open(const PortChoice& choice, const std::string& profilesFolder, std::string& error);
     void Close();
     bool IsOpen() const { return port_.IsOpen(); }
+    // The simulated bus in virtual time: its clock runs as fast as the
+    // thread that reads it.
+    bool VirtualTime() const { return virtualTime_; }
     // "/dev/ttyUSB0", "COM3", "Simulated bus".
     const std::string& DisplayName() const { return displayName_; }
 
@@ -59,6 +62,7 @@ private:
     SerialPort port_;
     std::unique_ptr<InProcessBus> simulated_;
     std::string displayName_;
+    bool virtualTime_ = false;
     cli::LineFramer framer_;
     LineMarkReader marks_;          // of a port that marks line errors
     std::vector<LineUnit> units_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "bus_line.h"
 #include "codec/bus_messages.h"
@@ -88,8 +89,12 @@ public:
 
     bool Connected() const { return line_.IsOpen(); }
 
-    // Reads between requests.
-    void Idle() { Pump(kIdleSliceMs); }
+    // Reads between requests. A bus in virtual time never waits, so the
+    // worker leaves the core to the window between slices.
+    void Idle() {
+        Pump(kIdleSliceMs);
+        if (line_.VirtualTime()) std::this_thread::yield();
+    }
 
 private:
     void Connect(const PortChoice& choice) {
