@@ -8,6 +8,8 @@
 #include <string>
 
 #include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -29,6 +31,9 @@ const char* const kSampleNodes[] = {"1A2B3C", "1A2B3D", "04C0DE", "5F00A1"};
 class ConsoleWindowsTest : public testing::Test {
 protected:
     void SetUp() override {
+        // No port remembered from an earlier run: the window offers the
+        // simulated bus first.
+        wxConfigBase::Get()->DeleteEntry(wxS("/Port/Last"));
         frame_ = new ConsoleFrame(ConsoleOptions{}, ProgramProfilesFolder());
         frame_->Show();
         RunUntil([] { return false; }, 100);
@@ -45,7 +50,8 @@ protected:
     // Finds the sample nodes, in the table too, and makes the first the receiver.
     void DiscoverTheSampleNodesAndChooseTheFirst() {
         frame_->Discover();
-        ASSERT_TRUE(RunUntil([this] { return frame_->Nodes().Nodes().size() == 4 && !frame_->Busy(); }, 60000));
+        ASSERT_TRUE(RunUntil([this] { return frame_->Nodes().Nodes().size() == 4 && !frame_->Busy(); }, 60000))
+            << frame_->Nodes().Nodes().size() << " node(s), busy " << frame_->Busy() << "; the log:\n" << LogText();
         auto* table = Named<wxListCtrl>(frame_, "ID_CONSOLE_NODES");
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(table->GetItemCount(), 4);
@@ -59,6 +65,11 @@ protected:
         EXPECT_EQ(Named<wxTextCtrl>(frame_, "ID_CONSOLE_RECEIVER")->GetValue(), table->GetItemText(0, 0));
     }
     std::string StatusText(int field) { return frame_->GetStatusBar()->GetStatusText(field).utf8_string(); }
+    std::string LogText() {
+        std::string text;
+        for (long row = 0; row < frame_->Log().GetItemCount(); ++row) text += RowText(frame_->Log().Columns(row)) + "\n";
+        return text;
+    }
     long LastRowOfKind(const std::string& kind) {
         for (long row = frame_->Log().GetItemCount(); row-- > 0;) {
             if (frame_->Log().Columns(row).kind == kind) return row;
@@ -102,8 +113,10 @@ TEST_F(ConsoleWindowsTest, ComPortReachesTheNodesBehindIt) {
     const char* port = std::getenv("BRENNIC_TEST_COM");
     if (port == nullptr || *port == '\0') GTEST_SKIP() << "BRENNIC_TEST_COM names no port";
     Connect(port);
-    EXPECT_TRUE(frame_->GetStatusBar()->GetStatusText(0).Contains(wxString::FromUTF8(port)))
-        << frame_->GetStatusBar()->GetStatusText(0).utf8_string();
+    EXPECT_TRUE(frame_->GetStatusBar()->GetStatusText(0).Contains(wxString::FromUTF8(port))) << StatusText(0);
+    // The port bar shows the port, not the simulated bus it offered first.
+    EXPECT_TRUE(Named<wxChoice>(frame_, "ID_CONSOLE_PORT")->GetStringSelection().StartsWith(wxString::FromUTF8(port)))
+        << Named<wxChoice>(frame_, "ID_CONSOLE_PORT")->GetStringSelection().utf8_string();
     DiscoverTheSampleNodesAndChooseTheFirst();
     SendAndExpectTheDecodedReply();
 }
