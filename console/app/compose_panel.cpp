@@ -16,6 +16,7 @@
 #include "codec/profiles.h"
 #include "codec/vondra_frame.h"
 #include "node_id_check.h"
+#include "record_text.h"
 #include "validity_colour.h"
 
 namespace brennic::console {
@@ -25,17 +26,6 @@ namespace {
 const wxSize kNotebookSize(400, 288);
 
 wxString AddressText(std::uint32_t address) { return wxString::Format(wxS("%06X"), address); }
-
-std::string HexText(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    char digits[4];
-    for (std::uint8_t byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X ", byte);
-        text += digits;
-    }
-    if (!text.empty()) text.pop_back();
-    return text;
-}
 
 }  // namespace
 
@@ -236,7 +226,7 @@ void ComposePanel::ShowFrame() {
     std::vector<std::uint8_t> wire = frame_;
     InvertFrameBody(wire.data(), wire.size());
     frameText_->ChangeValue(wire.empty() ? wxString(wxS("(no frame: check the fields and node IDs)"))
-                                         : wxString::FromUTF8(HexText(wire)));
+                                         : wxString::FromUTF8(SpacedHex(wire)));
     send_->Enable(!frame_.empty() && sendEnabled_);
 }
 

@@ -15,16 +15,6 @@
 namespace brennic::console {
 namespace {
 
-std::string HexText(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    char digits[4];
-    for (std::uint8_t byte : bytes) {
-        std::snprintf(digits, sizeof digits, text.empty() ? "%02X" : " %02X", byte);
-        text += digits;
-    }
-    return text;
-}
-
 std::string AddressAt(const std::uint8_t* logical, int first) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X%02X%02X", logical[first + 2], logical[first + 1], logical[first]);
@@ -66,6 +56,12 @@ std::string FieldDetail(const DecodedMessage::Field& field) {
 }
 
 }  // namespace
+
+std::string SpacedHex(const std::vector<std::uint8_t>& bytes) {
+    std::string text = HexBytesText(bytes.data(), bytes.size());
+    if (!text.empty()) text.pop_back();
+    return text;
+}
 
 std::string LocalTimeText(std::int64_t micros) {
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
@@ -134,7 +130,7 @@ RecordColumns RecordReader::Row(const cli::LineRecord& record, const std::int64_
     }
     case cli::LineRecord::kGarbage:
         columns.kind = "garbage";
-        columns.summary = std::to_string(record.bytes.size()) + " byte(s): " + HexText(record.bytes);
+        columns.summary = std::to_string(record.bytes.size()) + " byte(s): " + SpacedHex(record.bytes);
         break;
     case cli::LineRecord::kProbe:
         columns.kind = "probe";
@@ -147,7 +143,7 @@ RecordColumns RecordReader::Row(const cli::LineRecord& record, const std::int64_
         break;
     default:
         columns.kind = cli::RecordKindText(record.kind);
-        columns.summary = HexText(record.bytes);
+        columns.summary = SpacedHex(record.bytes);
         break;
     }
     return columns;
@@ -178,8 +174,8 @@ std::string RecordReader::Detail(const cli::LineRecord& record) {
     } else if (record.kind == cli::LineRecord::kBadChecksum) {
         text += "\n" + cli::CheckWireFrame(record.bytes) + "\n";
     }
-    text += "\nBytes\n  wire     " + HexText(record.bytes) + "\n";
-    if (HasHeader(record)) text += "  logical  " + HexText(LogicalOf(record.bytes)) + "\n";
+    text += "\nBytes\n  wire     " + SpacedHex(record.bytes) + "\n";
+    if (HasHeader(record)) text += "  logical  " + SpacedHex(LogicalOf(record.bytes)) + "\n";
     return text;
 }
 
@@ -188,7 +184,7 @@ std::string RecordReader::Outcome(const Transaction& transaction) {
     std::string text;
     switch (transaction.echo) {
     case Transaction::Echo::kMatched: text = "echo matched"; break;
-    case Transaction::Echo::kDiffers: text = "echo differs: " + HexText(transaction.echoBytes); break;
+    case Transaction::Echo::kDiffers: text = "echo differs: " + SpacedHex(transaction.echoBytes); break;
     case Transaction::Echo::kMissing: text = "echo missing"; break;
     }
     if (transaction.replies.empty()) {

@@ -28,6 +28,9 @@ struct RecordColumns {
 // The columns as one line of tab-separated text (for the clipboard).
 std::string RowText(const RecordColumns& columns);
 
+// The bytes as hex pairs, a blank between two.
+std::string SpacedHex(const std::vector<std::uint8_t>& bytes);
+
 // "HH:MM:SS.mmm" of microseconds since the epoch, in local time.
 std::string LocalTimeText(std::int64_t micros);
 
